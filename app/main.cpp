@@ -1,0 +1,7 @@
+#include "framework/libFiles.h"
+
+int main()
+{
+    file_initfolders();
+    return 0;
+}

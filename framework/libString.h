@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+// Character-based operations on UTF-8 texts. Positions are 1-based character
+// positions and lengths are character counts; a malformed byte counts as one
+// character.
+
+// Alignments of str_alinha, numbered as the window library numbers them.
+constexpr int taLeftJustify = 0;
+constexpr int taRightJustify = 1;
+constexpr int taCenter = 2;
+
+std::string str_upper(const std::string& text);
+void str_delete(std::string& text, int start, int count);
+int str_pos(const std::string& needle, const std::string& text);
+std::string str_copy(const std::string& text, int start, int count);
+int str_length(const std::string& text);
+std::string str_proper(const std::string& text);
+std::string str_alinha(const std::string& text, int width, int alignment, const std::string& fill);
+std::string str_removeacento(const std::string& text);
+std::string str_cp1252(const std::string& text);
+std::string str_utf8_unicode(const std::string& text);
+char str_unaccent(unsigned char code);

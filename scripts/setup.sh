@@ -1,0 +1,59 @@
+# Shared set-up of the two project commands; sourced, not run.
+# Installs the Debian packages a command needs when they are missing, so that
+# both commands work on a fresh Debian 12 machine.
+
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then
+        "$@"
+    elif command -v sudo >/dev/null 2>&1; then
+        sudo "$@"
+    else
+        echo "É preciso ser root (ou ter sudo) para instalar: $*" >&2
+        return 1
+    fi
+}
+
+ensure_packages() {
+    local missing=()
+    local package
+    for package in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+            missing+=("$package")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Instalando pacotes: ${missing[*]}"
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# The tests and the program's dates, names and amounts follow the user's
+# locale; the tests run under the Brazilian one.
+ensure_locale() {
+    local wanted="$1" # e.g. pt_BR.UTF-8
+    local short
+    short=$(echo "$wanted" | sed 's/UTF-8/utf8/')
+    locale -a 2>/dev/null | grep -qx "$short" && return 0
+    ensure_packages locales
+    as_root sed -i "s/^# *${wanted} UTF-8/${wanted} UTF-8/" /etc/locale.gen
+    grep -q "^${wanted} UTF-8" /etc/locale.gen || echo "${wanted} UTF-8" | as_root tee -a /etc/locale.gen >/dev/null
+    as_root locale-gen >/dev/null
+}
+
+# Packages that building the program needs.
+BUILD_PACKAGES=(cmake ninja-build g++ ccache pkg-config qt6-base-dev)
+
+# Packages that building and running the tests needs on top.
+TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev locales)
+
+# Configures (once) and builds a build folder; extra arguments go to cmake.
+configure_and_build() {
+    local folder="$1"
+    shift
+    if [ ! -f "$folder/CMakeCache.txt" ]; then
+        cmake -S "$PROJECT_ROOT" -B "$folder" -G Ninja -DCMAKE_CXX_COMPILER_LAUNCHER=ccache "$@"
+    fi
+    cmake --build "$folder"
+}
+
+PROJECT_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"

@@ -1,0 +1,93 @@
+#include "support/testInstallation.h"
+
+#include "framework/libFiles.h"
+#include "framework/liblog.h"
+#include "platform/clock.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace fs = std::filesystem;
+
+TestInstallation::TestInstallation()
+{
+    std::string pattern = (fs::temp_directory_path() / "teftarvik-test-XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+        throw std::runtime_error("cannot create a temporary folder");
+    base_ = pattern + "/";
+    file_setprogramfile(base_ + "bin/teftarvik");
+    file_initfolders();
+}
+
+TestInstallation::~TestInstallation()
+{
+    std::error_code ignored;
+    fs::permissions(base_, fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(base_, ignored);
+    file_setprogramfile({});
+    file_initfolders();
+}
+
+bool TestInstallation::exists(const std::string& relative) const
+{
+    return fs::exists(path(relative));
+}
+
+std::string TestInstallation::read(const std::string& relative) const
+{
+    std::ifstream stream(path(relative), std::ios::binary);
+    if (!stream)
+        ADD_FAILURE() << "cannot read " << relative;
+    return std::string((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+}
+
+void TestInstallation::write(const std::string& relative, const std::string& bytes) const
+{
+    const fs::path file = path(relative);
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+std::vector<std::string> TestInstallation::list(const std::string& relativeFolder) const
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(path(relativeFolder)))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+FixedClock::FixedClock(int year, int month, int day, int hour, int minute, int second)
+{
+    using namespace std::chrono;
+    const auto date = sys_days(std::chrono::year(year) / month / day);
+    const auto time = date + hours(hour) + minutes(minute) + seconds(second);
+    platform::setClockSource([time] { return time_point_cast<system_clock::duration>(time); });
+}
+
+FixedClock::~FixedClock()
+{
+    platform::setClockSource({});
+}
+
+ShownErrors::ShownErrors()
+{
+    log_setdisplay([this](const std::string& text) { texts.push_back(text); });
+}
+
+ShownErrors::~ShownErrors()
+{
+    log_setdisplay({});
+}
+
+void discardPendingTrace()
+{
+    // Any log write consumes the trace; a folder that does not exist makes
+    // this one fail quietly, as nothing is shown without a display.
+    log_writefile("log_descarte.txt", "descarte", false);
+}

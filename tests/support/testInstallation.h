@@ -1,0 +1,47 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+// A throw-away installation of the program in a temporary folder: the
+// framework computes its folders from <base>/bin/teftarvik, so settings, logs
+// and other files of a test land in <base> and vanish with it.
+class TestInstallation {
+public:
+    TestInstallation();
+    ~TestInstallation();
+    TestInstallation(const TestInstallation&) = delete;
+    TestInstallation& operator=(const TestInstallation&) = delete;
+
+    const std::string& base() const { return base_; }
+    std::string path(const std::string& relative) const { return base_ + relative; }
+    bool exists(const std::string& relative) const;
+    std::string read(const std::string& relative) const;
+    void write(const std::string& relative, const std::string& bytes) const;
+    // Names of the entries of a folder of the installation, sorted.
+    std::vector<std::string> list(const std::string& relativeFolder) const;
+
+private:
+    std::string base_;
+};
+
+// Pins the framework's clock for the lifetime of the object (UTC; the tests
+// run with TZ=UTC).
+class FixedClock {
+public:
+    FixedClock(int year, int month, int day, int hour, int minute, int second);
+    ~FixedClock();
+};
+
+// Collects what the framework would show in its error dialog.
+class ShownErrors {
+public:
+    ShownErrors();
+    ~ShownErrors();
+    std::vector<std::string> texts;
+};
+
+// Drops the trace the earlier tests left behind, so that a test sees only
+// its own trace lines.
+void discardPendingTrace();
