@@ -41,19 +41,24 @@ ensure_locale() {
 }
 
 # Packages that building the program needs.
-BUILD_PACKAGES=(cmake ninja-build g++ ccache pkg-config qt6-base-dev)
+BUILD_PACKAGES=(cmake ninja-build g++ ccache pkg-config qt6-base-dev qt6-multimedia-dev)
 
 # Packages that building and running the tests needs on top.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev locales)
 
-# Configures (once) and builds a build folder; extra arguments go to cmake.
-configure_and_build() {
+# Configures a build folder once; extra arguments go to cmake.
+configure() {
     local folder="$1"
     shift
     if [ ! -f "$folder/CMakeCache.txt" ]; then
         cmake -S "$PROJECT_ROOT" -B "$folder" -G Ninja -DCMAKE_CXX_COMPILER_LAUNCHER=ccache "$@"
     fi
-    cmake --build "$folder"
+}
+
+# Configures (once) and builds a build folder; extra arguments go to cmake.
+configure_and_build() {
+    configure "$@"
+    cmake --build "$1"
 }
 
 PROJECT_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"

@@ -22,11 +22,13 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
     ctest --test-dir "$PROJECT_ROOT/build-sanitize" --output-on-failure -j "$jobs"
 
 echo "== Fuzzing (${fuzz_seconds}s por alvo)"
-CC=clang CXX=clang++ configure_and_build "$PROJECT_ROOT/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+fuzz_targets=(fuzz_inifile fuzz_decrypt fuzz_text fuzz_arguments)
+CC=clang CXX=clang++ configure "$PROJECT_ROOT/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTEF_BUILD_FUZZERS=ON -DTEF_BUILD_TESTS=OFF -DTEF_BUILD_BENCHMARKS=OFF
+cmake --build "$PROJECT_ROOT/build-fuzz" --target "${fuzz_targets[@]}"
 fuzz_work="$PROJECT_ROOT/build-fuzz/runs"
 mkdir -p "$fuzz_work"
-for target in fuzz_inifile fuzz_decrypt fuzz_text fuzz_arguments; do
+for target in "${fuzz_targets[@]}"; do
     corpus="$fuzz_work/$target"
     log="$fuzz_work/$target.log"
     mkdir -p "$corpus"

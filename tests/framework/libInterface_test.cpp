@@ -1,0 +1,3 @@
+#include "framework/libInterface.h"
+
+#include <gtest/gtest.h>
