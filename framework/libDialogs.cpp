@@ -1,11 +1,179 @@
 #include "framework/libDialogs.h"
 
-// Placeholder bodies until the dialogs are built on the form builder: they
-// show nothing and answer as a cancelled dialog does.
+#include "framework/decimalText.h"
+#include "framework/libForms.h"
+#include "framework/libIcones.h"
+#include "framework/libInterface.h"
+#include "framework/libSounds.h"
+#include "framework/libSystemWindows.h"
+#include "framework/liblog.h"
+#include "platform/lcl/dialogs.h"
+#include "platform/systemLocale.h"
 
-bool dlg_dialog(const std::string&, int, int)
+#include <charconv>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+constexpr std::string_view unit = "libDialogs";
+
+struct MessageKind {
+    const char* title;
+    const char* sound;
+    TVJIcon icon;
+    TVJThemeColor color;
+};
+
+constexpr MessageKind messageKinds[] = {
+    { "INFORMAÇÃO", "info.wav", icMsgInfo, tcAzulTurquesa },
+    { "AVISO", "warning.wav", icMsgWarning, tcAmareloQueimado },
+    { "ERRO", "error.wav", icMsgError, tcBordo },
+    { "CONFIRMAÇÃO", "question.wav", icMsgQuestion, tcVerdeFloresta },
+};
+
+const MessageKind* messageKind(int kind)
 {
-    return false;
+    return kind >= dkInformation && kind <= dkConfirmation ? &messageKinds[kind] : nullptr;
+}
+
+bool isBlank(const std::string& text)
+{
+    return text.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
+std::string trimmed(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+// A number as the prompt shows it: shortest form, the locale's separator.
+std::string formatDecimal(double value)
+{
+    char buffer[64];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    std::string text = error == std::errc() ? std::string(buffer, end) : std::string("0");
+    const size_t point = text.find('.');
+    if (point != std::string::npos)
+        text[point] = platform::decimalSeparator();
+    return text;
+}
+
+double parseDecimal(const std::string& typed)
+{
+    std::string text = trimmed(typed);
+    const char separator = platform::decimalSeparator();
+    for (char& character : text) {
+        if (character == separator)
+            character = '.';
+        else if (character == '.')
+            character = 'x'; // the other notation's point is no separator here
+    }
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+    if (error != std::errc() || end != text.data() + text.size())
+        throw std::runtime_error("\"" + trimmed(typed) + "\" não é um número válido");
+    return value;
+}
+
+int parseInteger(const std::string& typed)
+{
+    const std::optional<std::int32_t> value = parseDecimalInt32(trimmed(typed));
+    if (!value)
+        throw std::runtime_error("\"" + trimmed(typed) + "\" não é um número inteiro válido");
+    return *value;
+}
+
+// The frame every prompt shares: OK on Enter, CANCELAR on Escape, one field
+// named "ctinput". The field is made by addField; read runs on OK.
+template <typename AddField, typename Read>
+bool prompt(
+    const char* routine, const std::string& title, const std::string& allowedChars, AddField addField, Read read)
+{
+    TVJForm form;
+    const bool answered = log_guarded(unit, routine, [&] {
+        log_trace(unit, routine);
+        form.AllowedChars = allowedChars;
+        form.form_start(title, 350, 150, true, false, true);
+        form.form_fillbuttons({ fbOk, fbCancel }, { VK_RETURN, VK_ESCAPE }, false);
+        addField(form);
+        if (!form.form_show())
+            return false;
+        read(form);
+        return true;
+    });
+    form.form_finish();
+    return answered;
+}
+
+} // namespace
+
+bool dlg_dialog(const std::string& message, int kind, int buttons)
+{
+    DialogOpen = true;
+    auto theme = std::make_unique<TVJApplyThemeObject>();
+    auto form = std::make_unique<TVJForm>();
+    const bool answered = log_guarded(unit, "dlg_dialog", [&] {
+        log_trace(unit, "dlg_dialog");
+        const MessageKind* look = messageKind(kind);
+        // Every message box wears the ice style and its kind's colour.
+        int_loadfile(*theme);
+        theme->DressTagged = true;
+        theme->ColorStyle = tcsGelo;
+        theme->ThemeFont = trSombraBrancaMedia;
+        if (look)
+            theme->ThemeColor = look->color;
+
+        form->Theme = theme.get();
+        form->form_start(look ? look->title : "", 500, 400, true, true, true);
+
+        std::vector<TVJFormButtonType> types;
+        std::vector<std::uint16_t> keys;
+        if (buttons & dbOk) {
+            types.push_back(fbOk);
+            keys.push_back(VK_RETURN);
+        }
+        if (buttons & dbYes) {
+            types.push_back(fbYes);
+            keys.push_back(VK_RETURN);
+        }
+        if (buttons & dbNo) {
+            types.push_back(fbNo);
+            keys.push_back(VK_ESCAPE);
+        }
+        form->form_fillbuttons(types, keys, false);
+
+        // The icon sits centred behind the centred message.
+        auto* image = new TImage(form->MainPanel);
+        image->setAlign(alClient);
+        image->setCenter(true);
+        if (look)
+            ico_load(image, look->icon, -10);
+        auto* label = new TLabel(form->MainPanel);
+        label->setAlign(alClient);
+        label->setTransparent(true);
+        label->setTag(tagSize16);
+        label->BorderSpacing()->setAround(5);
+        label->setCaption(message);
+        label->setLayout(tlCenter);
+        label->setAlignment(taCenter);
+        label->setWordWrap(true);
+
+        if (look)
+            snd_play(look->sound);
+        sys_limittomaximize(form->Form);
+        form->Form->setAutoSize(true);
+
+        form->form_show();
+        const int result = form->Form->ModalResult();
+        return result == mrOk || result == mrYes;
+    });
+    form->form_finish();
+    DialogOpen = false;
+    return answered;
 }
 
 bool dlg_error(const std::string& message)
@@ -28,40 +196,83 @@ bool dlg_yesno(const std::string& message)
     return dlg_dialog(message, dkWarning, dbYes | dbNo);
 }
 
-bool dlg_inputfloat(const std::string&, const std::string&, double& value, double defaultValue)
+bool dlg_inputfloat(const std::string& title, const std::string& caption, double& value, double defaultValue)
 {
     value = defaultValue;
-    return false;
+    return prompt(
+        "dlg_inputfloat", title, "0123456789,",
+        [&](TVJForm& form) { form.form_addedit("ctinput", caption, formatDecimal(defaultValue), fpFull, 0); },
+        [&](TVJForm& form) {
+            const std::string text = static_cast<TEdit*>(form.form_findcontrol("ctinput"))->Text();
+            if (!isBlank(text))
+                value = parseDecimal(text);
+        });
 }
 
-bool dlg_inputinteger(const std::string&, const std::string&, int defaultValue, int& value)
+bool dlg_inputinteger(const std::string& title, const std::string& caption, int defaultValue, int& value)
 {
     value = defaultValue;
-    return false;
+    return prompt(
+        "dlg_inputinteger", title, "0123456789",
+        [&](TVJForm& form) { form.form_addedit("ctinput", caption, std::to_string(defaultValue), fpFull, 0); },
+        [&](TVJForm& form) {
+            const std::string text = static_cast<TEdit*>(form.form_findcontrol("ctinput"))->Text();
+            if (!isBlank(text))
+                value = parseInteger(text);
+        });
 }
 
-bool dlg_inputstring(const std::string&, const std::string&, const std::string& defaultValue, std::string& value)
+bool dlg_inputstring(
+    const std::string& title, const std::string& caption, const std::string& defaultValue, std::string& value)
 {
     value = defaultValue;
-    return false;
+    return prompt(
+        "dlg_inputstring", title, "",
+        [&](TVJForm& form) { form.FocusControl = form.form_addedit("ctinput", caption, defaultValue, fpFull, 0); },
+        [&](TVJForm& form) { value = static_cast<TEdit*>(form.form_findcontrol("ctinput"))->Text(); });
 }
 
-bool dlg_inputpassword(const std::string&, const std::string&, const std::string& defaultValue, std::string& value)
+bool dlg_inputpassword(
+    const std::string& title, const std::string& caption, const std::string& defaultValue, std::string& value)
 {
     value = defaultValue;
-    return false;
+    return prompt(
+        "dlg_inputpassword", title, "",
+        [&](TVJForm& form) { form.form_addedit("ctinput", caption, defaultValue, fpFull, eoPassword); },
+        [&](TVJForm& form) { value = static_cast<TEdit*>(form.form_findcontrol("ctinput"))->Text(); });
 }
 
-bool dlg_inputcombo(const std::string&, const std::string&, const std::string& defaultValue, const std::string&,
-    std::string& value, bool)
+bool dlg_inputcombo(const std::string& title, const std::string& caption, const std::string& defaultValue,
+    const std::string& items, std::string& value, bool editable)
 {
     value = defaultValue;
-    return false;
+    return prompt(
+        "dlg_inputcombo", title, "",
+        [&](TVJForm& form) {
+            TComboBox* combo = form.form_addcombo("ctinput", caption, items, defaultValue, editable, fpFull);
+            if (combo)
+                combo->setAutoComplete(true);
+        },
+        [&](TVJForm& form) { value = static_cast<TComboBox*>(form.form_findcontrol("ctinput"))->Text(); });
 }
 
-void dlg_save(const std::string&, const std::string&, const std::string&, const std::string&, std::string& path)
+void dlg_save(const std::string& filter, const std::string& defaultExtension, const std::string& initialFolder,
+    const std::string& fileName, std::string& path)
 {
     path.clear();
+    log_traced(unit, "dlg_save", [&] {
+        TSaveDialog dialog;
+        dialog.Title = "Salvar";
+        dialog.Filter = filter;
+        dialog.DefaultExt = defaultExtension;
+        dialog.InitialDir = initialFolder;
+        dialog.FileName = fileName;
+        if (dialog.Execute())
+            path = dialog.FileName;
+    });
 }
 
-void dlg_installerrordisplay() { }
+void dlg_installerrordisplay()
+{
+    log_setdisplay([](const std::string& text) { dlg_error(text); });
+}

@@ -1,1 +1,483 @@
 #include "framework/libInterface.h"
+
+#include "framework/libInifile.h"
+#include "framework/liblog.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <iterator>
+#include <span>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+constexpr std::string_view unit = "libInterface";
+
+constexpr std::string_view colorStyleNames[] = { "tcsCorPlana", "tcsGelo", "tcsPrata", "tcsEscuro" };
+
+constexpr std::string_view fontNames[] = {
+    "trNormal",
+    "trSombraPretaPequena",
+    "trSombraPretaMedia",
+    "trSombraPretaGrande",
+    "trSombraBrancaPequena",
+    "trSombraBrancaMedia",
+    "trSombraBrancaGrande",
+};
+
+constexpr std::string_view roundNames[] = {
+    "trSemCurva",
+    "trCurvaPequena",
+    "trCurvaMedia",
+    "trCurvaGrande",
+    "trCorteEsquerdoInferior",
+    "trCorteEsquerdoSuperior",
+    "trCorteDireitoInferior",
+    "trCorteDireitoSuperior",
+};
+
+constexpr std::string_view borderNames[] = {
+    "tboSemBorda",
+    "tboBordaExterna",
+    "tboBordaLuz",
+    "tboBordaExternaLarga",
+    "tboBordaLuzLarga",
+    "tboBordasLargas",
+};
+
+constexpr std::string_view backgroundNames[] = {
+    "tbPlano",
+    "tbRadial1",
+    "tbRadial2",
+    "tbRadial3",
+    "tbRadial4",
+    "tbRadial5",
+    "tbRadial6",
+    "tbRadial7",
+    "tbRefletido1",
+    "tbRefletido2",
+    "tbRefletido3",
+    "tbRefletido4",
+    "tbRefletido5",
+    "tbRefletido6",
+    "tbRefletido7",
+    "tbRefletido8",
+    "tbAngular1",
+    "tbAngular2",
+    "tbAngular3",
+    "tbAngular4",
+    "tbDiamante1",
+    "tbDiamante2",
+    "tbDiamante3",
+    "tbDiamante4",
+    "tbDiamante5",
+    "tbDiamante6",
+    "tbDiamante7",
+    "tbDiamante8",
+    "tbLinear1",
+    "tbLinear2",
+    "tbLinear3",
+    "tbLinear4",
+    "tbLinear5",
+    "tbDuo1",
+};
+
+struct NamedColor {
+    std::string_view name;
+    std::uint32_t rgb; // as #RRGGBB is written, red in the high byte
+};
+
+constexpr NamedColor themeColors[] = {
+    { "tcAgua", 0x00FFFF },
+    { "tcAzulTurquesa", 0x00A0DC },
+    { "tcAzulTurquesaBrilhante", 0x28C8F0 },
+    { "tcAzulToquio", 0x2070A0 },
+    { "tcAguaMarinha", 0x7FFFD4 },
+    { "tcAmarelo", 0xFFFF00 },
+    { "tcAmareloBrasilis", 0xC8A028 },
+    { "tcAmareloCreme", 0xA08C64 },
+    { "tcAmareloEsverdeado", 0xADFF2F },
+    { "tcAmareloOuroClaro", 0xFAFAD2 },
+    { "tcAmareloQueimado", 0xEEAD2D },
+    { "tcAmbar", 0xFFBF00 },
+    { "tcAmeixa", 0xDDA0DD },
+    { "tcAmetista", 0x9966CC },
+    { "tcAmendoa", 0xFFEBCD },
+    { "tcAspargo", 0x7BA05B },
+    { "tcAzulAlice", 0xF0F8FF },
+    { "tcAzulAreado", 0xB8CAD4 },
+    { "tcAzulAco", 0x4682B4 },
+    { "tcAzulAcoClaro", 0xB0C4DE },
+    { "tcAzulCadete", 0x5F9EA0 },
+    { "tcAzulCelesteBrilhante", 0x007FFF },
+    { "tcAzulClaro", 0xADD8E6 },
+    { "tcAzulCobalto", 0x0047AB },
+    { "tcAzulFlorDeMilho", 0x6495ED },
+    { "tcAzulForcaAerea", 0x5D8AA8 },
+    { "tcAzulTaparuere", 0x248EFF },
+    { "tcAcafrao", 0xF4C430 },
+    { "tcBege", 0xF5F5DC },
+    { "tcBordo", 0x800000 },
+    { "tcBorgonha", 0x900020 },
+    { "tcBrasil", 0x416014 },
+    { "tcBronze", 0xCD7F32 },
+    { "tcCaramelo", 0x8B5742 },
+    { "tcCaqui", 0xF0E68C },
+    { "tcCardo", 0xD8BFD8 },
+    { "tcCarmesim", 0xDC143C },
+    { "tcCarmim", 0x712F26 },
+    { "tcCarmimClassico", 0xA03250 },
+    { "tcCastanhoAvermelhado", 0x8A0000 },
+    { "tcCastanhoClaro", 0xD2B48C },
+    { "tcCenoura", 0xED9121 },
+    { "tcCereja", 0xDE3163 },
+    { "tcChocolate", 0xD2691E },
+    { "tcCinza", 0x808080 },
+    { "tcCinzaArdosia", 0x708090 },
+    { "tcCinzaArdosiaEscuro", 0x2F4F4F },
+    { "tcConcha", 0xFFF5EE },
+    { "tcCoral", 0xFF7F50 },
+    { "tcCoralClaro", 0xF08080 },
+    { "tcDouradoPalido", 0xEEE8AA },
+    { "tcEsmeralda", 0x50C878 },
+    { "tcFandango", 0x471436 },
+    { "tcFlerte", 0x40002B },
+    { "tcGrena", 0x831D1C },
+    { "tcGoiaba", 0x4B2423 },
+    { "tcHeliotropio", 0x572D64 },
+    { "tcIris", 0x231F51 },
+    { "tcJasmine", 0x615731 },
+    { "tcLaranja", 0xFFA500 },
+    { "tcLilas", 0xC8A2C8 },
+    { "tcMadeira", 0xDEB887 },
+    { "tcMarromRosado", 0xBC8F8F },
+    { "tcMilho", 0xFBEC5D },
+    { "tcOlivaEscura", 0x556B2F },
+    { "tcPardo", 0xCD853F },
+    { "tcPessego", 0xFFDAB9 },
+    { "tcQuartz", 0x201C1F },
+    { "tcRosa", 0xFFCBDB },
+    { "tcRosaDanacao", 0xDA69A1 },
+    { "tcSalmaoEscuro", 0xE9967A },
+    { "tcVerdeAmarelado", 0x9ACD32 },
+    { "tcVerdeFloresta", 0x228B22 },
+    { "tcVerdeFluorescente", 0xCCFF33 },
+    { "tcVerdeMarClaro", 0x20B2AA },
+    { "tcVerdeMarEscuro", 0x8FBC8F },
+    { "tcVerdeMilitar", 0x78866B },
+    { "tcVerdeOliva", 0x6B8E23 },
+    { "tcVermelhoIndiano", 0xCD5C5C },
+    { "tcXanadu", 0x738678 },
+};
+
+constexpr auto themeColorNames = [] {
+    std::array<std::string_view, std::size(themeColors)> names {};
+    std::ranges::transform(themeColors, names.begin(), &NamedColor::name);
+    return names;
+}();
+
+static_assert(std::size(colorStyleNames) == tcsEscuro + 1);
+static_assert(std::size(fontNames) == trSombraBrancaGrande + 1);
+static_assert(std::size(roundNames) == trCorteDireitoSuperior + 1);
+static_assert(std::size(borderNames) == tboBordasLargas + 1);
+static_assert(std::size(backgroundNames) == tbDuo1 + 1);
+static_assert(std::size(themeColors) == tcXanadu + 1);
+
+std::span<const std::string_view> memberNames(TVJThemeColorStyle)
+{
+    return colorStyleNames;
+}
+std::span<const std::string_view> memberNames(TVJThemeFont)
+{
+    return fontNames;
+}
+std::span<const std::string_view> memberNames(TVJThemeRound)
+{
+    return roundNames;
+}
+std::span<const std::string_view> memberNames(TVJThemeBorder)
+{
+    return borderNames;
+}
+std::span<const std::string_view> memberNames(TVJThemeBackground)
+{
+    return backgroundNames;
+}
+std::span<const std::string_view> memberNames(TVJThemeColor)
+{
+    return themeColorNames;
+}
+
+// Member names are plain ASCII, so only ASCII letters fold; a value with
+// other letters can name no member anyway.
+bool sameTextIgnoringCase(std::string_view left, std::string_view right)
+{
+    const auto upper = [](char letter) { return letter >= 'a' && letter <= 'z' ? letter - 'a' + 'A' : letter; };
+    return std::ranges::equal(left, right, [&](char a, char b) { return upper(a) == upper(b); });
+}
+
+TColor themeColorOf(TVJThemeColor color)
+{
+    if (color < 0 || static_cast<size_t>(color) >= std::size(themeColors))
+        throw std::out_of_range("Cor de tema inexistente: " + std::to_string(static_cast<int>(color)));
+    const std::uint32_t rgb = themeColors[color].rgb;
+    return rgbToColor(static_cast<int>(rgb >> 16), static_cast<int>(rgb >> 8), static_cast<int>(rgb));
+}
+
+// The platform's HLS model: hue, lightness and saturation each an integer
+// 0..255. A hue of 255 is a whole turn, the same as 0, so the pure colours
+// sit at 0, 42.5, 85, 127.5, 170 and 212.5 and half of them round to a
+// neighbour: converting back can move such a colour by one step.
+constexpr int hlsMax = 255;
+
+struct Hls {
+    int hue = 0;
+    int lightness = 0;
+    int saturation = 0;
+};
+
+// numerator / denominator rounded half up, both non-negative.
+int roundedQuotient(int numerator, int denominator)
+{
+    return (2 * numerator + denominator) / (2 * denominator);
+}
+
+Hls toHls(TColor color)
+{
+    const int red = colorRed(color);
+    const int green = colorGreen(color);
+    const int blue = colorBlue(color);
+    const int high = std::max({ red, green, blue });
+    const int low = std::min({ red, green, blue });
+    const int spread = high - low;
+    const int sum = high + low;
+
+    Hls hls;
+    hls.lightness = sum / 2;
+    if (spread == 0)
+        return hls;
+
+    // Below mid-lightness the spread is measured against the sum, above it
+    // against what is left to white; lightness <= 127 is exactly sum <= 255.
+    hls.saturation = roundedQuotient(spread * hlsMax, sum <= hlsMax ? sum : 2 * hlsMax - sum);
+
+    // Position on the colour wheel in sixths of a turn, times the spread so
+    // that it stays an integer until the one rounding below.
+    int sixths = 0;
+    if (red == high)
+        sixths = green - blue;
+    else if (green == high)
+        sixths = 2 * spread + blue - red;
+    else
+        sixths = 4 * spread + red - green;
+    if (sixths < 0)
+        sixths += 6 * spread;
+    hls.hue = roundedQuotient(sixths * hlsMax, 6 * spread) % hlsMax;
+    return hls;
+}
+
+TColor fromHls(const Hls& hls)
+{
+    if (hls.saturation == 0)
+        return rgbToColor(hls.lightness, hls.lightness, hls.lightness);
+
+    const double lightness = hls.lightness;
+    const double saturation = hls.saturation;
+    const double upper = hls.lightness <= hlsMax / 2 ? lightness * (hlsMax + saturation) / hlsMax
+                                                     : lightness + saturation - lightness * saturation / hlsMax;
+    const double lower = 2 * lightness - upper;
+
+    // Hues in units of 1/255 turn; the boundaries of the ramps fall at 42.5,
+    // 127.5 and 170, hence the doubled comparisons.
+    const auto channel = [&](int hue) {
+        hue = (hue % hlsMax + hlsMax) % hlsMax;
+        double value = lower;
+        if (2 * hue < hlsMax / 3)
+            value = lower + (upper - lower) * hue * 6 / hlsMax;
+        else if (2 * hue < hlsMax)
+            value = upper;
+        else if (hue < 2 * hlsMax / 3)
+            value = lower + (upper - lower) * (2 * hlsMax / 3 - hue) * 6 / hlsMax;
+        // The results are fractions of odd denominators, never exactly half
+        // way, so rounding cannot tip on floating-point error.
+        return std::clamp(static_cast<int>(std::lround(value)), 0, hlsMax);
+    };
+    const int third = hlsMax / 3;
+    return rgbToColor(channel(hls.hue + third), channel(hls.hue), channel(hls.hue - third));
+}
+
+std::string loadText(const std::string& key, std::string_view defaultValue)
+{
+    return ini_loadstring("tema.ini", "tema", key, std::string(defaultValue));
+}
+
+// A value that names no member of its enumeration (misspelt, or written by
+// another version) takes the key's default, as if the key were missing: the
+// theme never carries a member that was not asked for.
+template <TVJThemeEnumeration Enum> Enum loadMember(const std::string& key, Enum defaultMember)
+{
+    return int_findmember<Enum>(loadText(key, int_membername(defaultMember))).value_or(defaultMember);
+}
+
+} // namespace
+
+template <TVJThemeEnumeration Enum> std::string_view int_membername(Enum member)
+{
+    const std::span<const std::string_view> names = memberNames(member);
+    if (member < 0 || static_cast<size_t>(member) >= names.size())
+        return {};
+    return names[static_cast<size_t>(member)];
+}
+
+template <TVJThemeEnumeration Enum> std::optional<Enum> int_findmember(std::string_view name)
+{
+    const std::span<const std::string_view> names = memberNames(Enum {});
+    const auto found
+        = std::ranges::find_if(names, [&](std::string_view member) { return sameTextIgnoringCase(member, name); });
+    if (found == names.end())
+        return std::nullopt;
+    return static_cast<Enum>(found - names.begin());
+}
+
+template std::string_view int_membername(TVJThemeColorStyle);
+template std::string_view int_membername(TVJThemeFont);
+template std::string_view int_membername(TVJThemeRound);
+template std::string_view int_membername(TVJThemeBorder);
+template std::string_view int_membername(TVJThemeBackground);
+template std::string_view int_membername(TVJThemeColor);
+template std::optional<TVJThemeColorStyle> int_findmember<TVJThemeColorStyle>(std::string_view);
+template std::optional<TVJThemeFont> int_findmember<TVJThemeFont>(std::string_view);
+template std::optional<TVJThemeRound> int_findmember<TVJThemeRound>(std::string_view);
+template std::optional<TVJThemeBorder> int_findmember<TVJThemeBorder>(std::string_view);
+template std::optional<TVJThemeBackground> int_findmember<TVJThemeBackground>(std::string_view);
+template std::optional<TVJThemeColor> int_findmember<TVJThemeColor>(std::string_view);
+
+TVJApplyThemeObject& int_processtheme()
+{
+    // Made on first use rather than as a file-level object, so that start-up
+    // code of other files can never reach it before it exists; it is freed
+    // at exit like any static.
+    static TVJApplyThemeObject theme;
+    return theme;
+}
+
+void int_loadfile(TVJApplyThemeObject& theme)
+{
+    log_guarded(unit, "int_loadfile", [&] {
+        theme.FontName = loadText("font_name", "Arial");
+        theme.ThemeColor = loadMember("themecolor", tcQuartz);
+        theme.ColorStyle = loadMember("themecolorstyle", tcsGelo);
+        theme.ThemeFont = loadMember("themefont", trSombraBrancaGrande);
+        theme.ThemeRound = loadMember("themeround", trCurvaMedia);
+        theme.ThemeBorder = loadMember("themeborder", tboBordaLuz);
+        theme.ThemeBackground = loadMember("themebackground", tbDiamante7);
+        theme.ThemeBackgroundPanel = loadMember("themebackground_panel", tbLinear3);
+    });
+}
+
+void int_updatethemecolor(TVJApplyThemeObject& theme, TVJThemeColor color, TVJThemeColorStyle style)
+{
+    log_guarded(unit, "int_updatethemecolor", [&] {
+        const TColor base = themeColorOf(color);
+        const auto light = [&](int percent) { return int_lightness(base, percent); };
+        // Fixed backgrounds of the ice, silver and dark styles.
+        const TColor ice = rgbToColor(0xFC, 0xFC, 0xFC);
+        const TColor silver = rgbToColor(0xD2, 0xD2, 0xD2);
+        const TColor dark = rgbToColor(0x30, 0x30, 0x30);
+
+        // Top to bottom: the flat style's gradients derive from the state
+        // colours set just before them.
+        switch (style) {
+        case tcsCorPlana:
+            theme.TextColor = clBlack;
+            theme.NormalColor = light(90);
+            theme.HoverColor = light(70);
+            theme.ClickedColor = light(50);
+            theme.NormalGradientStart = int_lightness(theme.NormalColor, 60);
+            theme.NormalGradientEnd = int_lightness(theme.NormalColor, 90);
+            theme.HoverGradientStart = int_lightness(theme.HoverColor, 40);
+            theme.HoverGradientEnd = int_lightness(theme.HoverColor, 70);
+            theme.ClickedGradientStart = int_lightness(theme.ClickedColor, 30);
+            theme.ClickedGradientEnd = int_lightness(theme.ClickedColor, 60);
+            theme.BackColor = light(90);
+            theme.BorderColor = light(30);
+            theme.ControlColor = light(75);
+            theme.ActiveColor = light(40);
+            theme.FontColor = clBlack;
+            theme.ActiveFontColor = clWhite;
+            break;
+        case tcsGelo:
+            theme.TextColor = clBlack;
+            theme.NormalColor = light(70);
+            theme.HoverColor = light(90);
+            theme.ClickedColor = light(50);
+            theme.NormalGradientStart = light(70);
+            theme.NormalGradientEnd = ice;
+            theme.HoverGradientStart = light(60);
+            theme.HoverGradientEnd = light(90);
+            theme.ClickedGradientStart = light(40);
+            theme.ClickedGradientEnd = light(70);
+            theme.BackColor = ice;
+            theme.BorderColor = light(40);
+            theme.ControlColor = int_lightness(ice, 90);
+            theme.ActiveColor = light(80);
+            theme.FontColor = clBlack;
+            theme.ActiveFontColor = clBlack;
+            break;
+        case tcsPrata:
+            theme.TextColor = clBlack;
+            theme.NormalColor = light(50);
+            theme.HoverColor = light(70);
+            theme.ClickedColor = light(30);
+            theme.NormalGradientStart = light(40);
+            theme.NormalGradientEnd = silver;
+            theme.HoverGradientStart = light(40);
+            theme.HoverGradientEnd = light(80);
+            theme.ClickedGradientStart = light(30);
+            theme.ClickedGradientEnd = light(50);
+            theme.BackColor = silver;
+            theme.BorderColor = light(30);
+            theme.ControlColor = int_lightness(silver, 60);
+            theme.ActiveColor = light(40);
+            theme.FontColor = clBlack;
+            theme.ActiveFontColor = clWhite;
+            break;
+        case tcsEscuro:
+            theme.TextColor = clWhite;
+            theme.NormalColor = light(30);
+            theme.HoverColor = light(50);
+            theme.ClickedColor = light(10);
+            theme.NormalGradientStart = light(50);
+            theme.NormalGradientEnd = dark;
+            theme.HoverGradientStart = light(70);
+            theme.HoverGradientEnd = light(30);
+            theme.ClickedGradientStart = light(40);
+            theme.ClickedGradientEnd = light(10);
+            theme.BackColor = dark;
+            theme.BorderColor = light(30);
+            theme.ControlColor = int_lightness(dark, 40);
+            theme.ActiveColor = light(30);
+            theme.FontColor = clWhite;
+            theme.ActiveFontColor = clWhite;
+            break;
+        default:
+            // An unknown style leaves the working colours as they were.
+            break;
+        }
+    });
+}
+
+TColor int_themecolor(TVJThemeColor color)
+{
+    return log_guarded(unit, "int_themecolor", [&] { return themeColorOf(color); });
+}
+
+TColor int_lightness(TColor color, int percent)
+{
+    Hls hls = toHls(color);
+    hls.lightness = std::clamp(percent, 0, 100) * hlsMax / 100;
+    return fromHls(hls);
+}

@@ -1,15 +1,15 @@
 #pragma once
 
+#include "platform/lcl/lclTypes.h"
+
 #include <string>
 
 // Character-based operations on UTF-8 texts. Positions are 1-based character
 // positions and lengths are character counts; a malformed byte counts as one
 // character.
 
-// Alignments of str_alinha, numbered as the window library numbers them.
-constexpr int taLeftJustify = 0;
-constexpr int taRightJustify = 1;
-constexpr int taCenter = 2;
+// Alignments of str_alinha are the window library's: taLeftJustify,
+// taRightJustify, taCenter.
 
 std::string str_upper(const std::string& text);
 void str_delete(std::string& text, int start, int count);

@@ -41,7 +41,7 @@ ensure_locale() {
 }
 
 # Packages that building the program needs.
-BUILD_PACKAGES=(cmake ninja-build g++ ccache pkg-config qt6-base-dev qt6-multimedia-dev)
+BUILD_PACKAGES=(cmake ninja-build g++ ccache pkg-config qt6-base-dev qt6-multimedia-dev sox)
 
 # Packages that building and running the tests needs on top.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev locales)

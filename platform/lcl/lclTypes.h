@@ -30,3 +30,53 @@ constexpr int colorBlue(TColor color)
 {
     return static_cast<int>((color >> 16) & 0xFF);
 }
+
+// Modal results of windows.
+constexpr int mrNone = 0;
+constexpr int mrOk = 1;
+constexpr int mrCancel = 2;
+constexpr int mrYes = 6;
+constexpr int mrNo = 7;
+
+// Virtual key codes, as the program's key handlers compare them.
+constexpr int VK_BACK = 8;
+constexpr int VK_TAB = 9;
+constexpr int VK_RETURN = 13;
+constexpr int VK_ESCAPE = 27;
+constexpr int VK_SPACE = 32;
+constexpr int VK_PRIOR = 33;
+constexpr int VK_NEXT = 34;
+constexpr int VK_END = 35;
+constexpr int VK_HOME = 36;
+constexpr int VK_LEFT = 37;
+constexpr int VK_UP = 38;
+constexpr int VK_RIGHT = 39;
+constexpr int VK_DOWN = 40;
+constexpr int VK_INSERT = 45;
+constexpr int VK_DELETE = 46;
+constexpr int VK_ADD = 107;
+constexpr int VK_SUBTRACT = 109;
+constexpr int VK_F1 = 112;
+constexpr int VK_F12 = 123;
+
+// Modifier keys held with a key.
+constexpr int ssShift = 1;
+constexpr int ssAlt = 2;
+constexpr int ssCtrl = 4;
+using TShiftState = int;
+
+enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+enum TTextLayout { tlTop, tlCenter, tlBottom };
+enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
+enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+enum TPosition { poDesigned, poDefault, poScreenCenter, poMainFormCenter };
+enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+enum TFormStyle { fsNormal, fsStayOnTop };
+enum TComboBoxStyle { csDropDown, csDropDownList };
+
+// Font styles, combined as bits.
+constexpr int fsBold = 1;
+constexpr int fsItalic = 2;
+constexpr int fsUnderline = 4;
+constexpr int fsStrikeOut = 8;

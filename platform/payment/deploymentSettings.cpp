@@ -1,0 +1,62 @@
+#include "platform/payment/deploymentSettings.h"
+
+#include "framework/libInifile.h"
+#include "framework/libcrypt.h"
+#include "platform/payment/paymentText.h"
+
+#include <algorithm>
+
+namespace payment {
+
+namespace {
+
+const std::string fileName(deploymentFileName);
+const std::string section(deploymentSection);
+
+bool isHexDigit(char character)
+{
+    return (character >= '0' && character <= '9') || (character >= 'a' && character <= 'f')
+        || (character >= 'A' && character <= 'F');
+}
+
+bool onlyHexDigits(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), isHexDigit);
+}
+
+} // namespace
+
+bool isAuthenticationKey(std::string_view text)
+{
+    return text.size() == 32 && onlyHexDigits(text);
+}
+
+DeploymentSettings loadDeploymentSettings()
+{
+    DeploymentSettings settings;
+    settings.client
+        = asciiLower(trimmed(ini_loadstring(fileName, section, "cliente", std::string(simulatorClientName))));
+    if (settings.client.empty())
+        settings.client = simulatorClientName;
+    settings.scenario = trimmed(ini_loadstring(fileName, section, "cenario", ""));
+
+    // The enciphered form is made of the cipher's table pairs and is much
+    // longer than a key, so a stored text of hexadecimal digits alone can
+    // only be a key typed in by hand.
+    const std::string stored = trimmed(ini_loadstring(fileName, section, "chave", ""));
+    if (stored.empty() || onlyHexDigits(stored)) {
+        settings.authenticationKey = stored;
+        if (isAuthenticationKey(stored))
+            saveAuthenticationKey(stored);
+    } else {
+        settings.authenticationKey = cry_decrypt(stored);
+    }
+    return settings;
+}
+
+void saveAuthenticationKey(const std::string& key)
+{
+    ini_savestring(fileName, section, "chave", key.empty() ? std::string() : cry_encrypt(key));
+}
+
+} // namespace payment

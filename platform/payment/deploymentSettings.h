@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The settings of a deployment, kept apart from the terminal's integration
+// settings because they belong to whoever installs the terminal, not to the
+// shop: file "teftarvik_implantacao.ini", section "implantacao".
+//
+//   chave    the authentication key handed to Authenticate (32 hexadecimal
+//            digits). It is stored enciphered; a key typed into the file in
+//            the clear is accepted once and replaced by its enciphered form.
+//   cliente  which payment client to create; "simulador" by default.
+//   cenario  the simulator's scenario file; a relative path is taken from
+//            the configuration folder; empty means the built-in behaviour.
+
+namespace payment {
+
+inline constexpr std::string_view deploymentFileName = "teftarvik_implantacao.ini";
+inline constexpr std::string_view deploymentSection = "implantacao";
+inline constexpr std::string_view simulatorClientName = "simulador";
+
+struct DeploymentSettings {
+    // In the clear, in memory only: never write it to a log or show it.
+    std::string authenticationKey;
+    std::string client;
+    std::string scenario;
+};
+
+DeploymentSettings loadDeploymentSettings();
+
+// Stores the key enciphered (an empty key removes it).
+void saveAuthenticationKey(const std::string& key);
+
+bool isAuthenticationKey(std::string_view text);
+
+} // namespace payment

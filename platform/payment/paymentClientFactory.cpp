@@ -1,0 +1,77 @@
+#include "platform/payment/paymentClientFactory.h"
+
+#include "framework/liblog.h"
+#include "platform/payment/paymentJournal.h"
+#include "platform/payment/simulatorClient.h"
+#include "platform/payment/simulatorScenario.h"
+
+namespace payment {
+
+namespace {
+
+// Stands in for a client that could not be made ready: every call fails
+// with the reason.
+class UnavailableClient final : public PaymentClient {
+public:
+    explicit UnavailableClient(std::string reason)
+        : reason_(std::move(reason))
+    {
+    }
+
+    int CancelPayment(const std::string&, const std::string&) override { fail(); }
+    int PayDebit(double) override { fail(); }
+    int PayCrediario(double, const CrediarioDetails&) override { fail(); }
+    int PayCredit(double, const CreditDetails&) override { fail(); }
+    int ReprintByControl(const std::string&, int) override { fail(); }
+    int ReprintLast(int) override { fail(); }
+    int ConfirmPayment() override { fail(); }
+    int UndoPayment() override { fail(); }
+    int SendParameter(const std::string&, int) override { fail(); }
+    int Authenticate(const std::string&, int, const std::string&) override { fail(); }
+    IterationResponse Iterate() override { fail(); }
+    std::string RequestPinpadInfo(const PinpadRequest&) override { fail(); }
+    int Configure(const Configuration&) override { fail(); }
+    RechargeResponse Recharge(const RechargeDetails&) override { fail(); }
+    std::vector<std::string> ListOperators() override { fail(); }
+    std::vector<Product> ListProducts(const std::string&) override { fail(); }
+
+private:
+    [[noreturn]] void fail() const { throw PaymentError(reason_); }
+
+    std::string reason_;
+};
+
+std::unique_ptr<PaymentClient> createSimulator(const DeploymentSettings& settings)
+{
+    try {
+        return std::make_unique<SimulatorClient>(loadDeploymentScenario(settings));
+    } catch (const ScenarioError& failure) {
+        log_error("simulador", "createClient", failure.what(), logWrite);
+        return std::make_unique<UnavailableClient>(failure.what());
+    }
+}
+
+} // namespace
+
+#ifdef TEF_PAYMENT_COM_CLIENT
+// The provider's own component exists only on Windows; its client is built
+// there and picked here by the name "com".
+std::unique_ptr<PaymentClient> createComClient();
+#endif
+
+std::unique_ptr<PaymentClient> createClient(const DeploymentSettings& settings)
+{
+    std::unique_ptr<PaymentClient> client;
+    if (settings.client.empty() || settings.client == simulatorClientName)
+        client = createSimulator(settings);
+#ifdef TEF_PAYMENT_COM_CLIENT
+    else if (settings.client == "com")
+        client = createComClient();
+#endif
+    else
+        throw PaymentError("O cliente de pagamento \"" + settings.client
+            + "\" não existe neste sistema; use \"simulador\" em teftarvik_implantacao.ini.");
+    return std::make_unique<JournaledClient>(std::move(client));
+}
+
+} // namespace payment

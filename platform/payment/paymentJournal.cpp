@@ -1,0 +1,258 @@
+#include "platform/payment/paymentJournal.h"
+
+#include "framework/fileIo.h"
+#include "framework/libFiles.h"
+#include "framework/liblog.h"
+#include "framework/textCodec.h"
+#include "platform/clock.h"
+#include "platform/payment/responseJson.h"
+#include "platform/systemLocale.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace payment {
+
+namespace {
+
+QString field(const char* name)
+{
+    return QString::fromLatin1(name);
+}
+
+std::string jsonText(const QJsonValue& value)
+{
+    // QJsonDocument serialises only objects and arrays: wrap, then unwrap.
+    const QByteArray wrapped = QJsonDocument(QJsonArray { value }).toJson(QJsonDocument::Compact);
+    return wrapped.mid(1, wrapped.size() - 2).toStdString();
+}
+
+std::string localTimestamp()
+{
+    const platform::TimePoint now = platform::now();
+    const std::tm local = platform::localTime(now);
+    const auto milliseconds
+        = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    char fraction[8];
+    std::snprintf(fraction, sizeof fraction, ".%03d", static_cast<int>(milliseconds < 0 ? 0 : milliseconds));
+    return formatDateTime(local) + fraction;
+}
+
+void appendToJournal(const std::string& line)
+{
+    const std::string folder = file_logsfolder();
+    const std::filesystem::path journal = fsPath(folder + std::string(journalFileName));
+    std::error_code error;
+    if (std::filesystem::file_size(journal, error) >= journalSizeCap && !error)
+        std::filesystem::rename(journal, fsPath(folder + std::string(previousJournalFileName)));
+
+    std::ofstream stream(journal, std::ios::binary | std::ios::app);
+    stream << line << '\n';
+    stream.close();
+    if (!stream)
+        throw std::runtime_error("Não foi possível gravar o diário do cliente de pagamento em \"" + folder
+            + std::string(journalFileName) + "\"");
+}
+
+void writeEntry(bool& failureReported, Operation operation, const QJsonObject& args, const QJsonValue& result) noexcept
+{
+    try {
+        std::string line = "{\"time\":" + jsonText(qtText(localTimestamp()));
+        line += ",\"call\":" + jsonText(qtText(std::string(operationName(operation))));
+        line += ",\"args\":" + jsonText(args);
+        line += ",\"result\":" + jsonText(result);
+        line += '}';
+        appendToJournal(line);
+    } catch (const std::exception& failure) {
+        if (!failureReported) {
+            failureReported = true;
+            log_error("pagamento", "JournaledClient.record", failure.what(), logWrite);
+        }
+    } catch (...) {
+        if (!failureReported) {
+            failureReported = true;
+            log_error("pagamento", "JournaledClient.record", unknownFailureMessage, logWrite);
+        }
+    }
+}
+
+// Runs the call, writes its line, and hands back its result or lets its
+// failure go on to the caller unchanged.
+template <typename Call, typename Describe>
+auto recorded(bool& failureReported, Operation operation, const QJsonObject& args, Call&& call, Describe&& describe)
+{
+    try {
+        auto result = call();
+        writeEntry(failureReported, operation, args, describe(result));
+        return result;
+    } catch (const std::exception& failure) {
+        writeEntry(failureReported, operation, args, QJsonObject { { field("throw"), qtText(failure.what()) } });
+        throw;
+    } catch (...) {
+        writeEntry(failureReported, operation, args,
+            QJsonObject { { field("throw"), qtText(std::string(unknownFailureMessage)) } });
+        throw;
+    }
+}
+
+QJsonValue code(int result)
+{
+    return result;
+}
+
+QJsonObject length(std::string_view typed)
+{
+    return { { field("length"), static_cast<qint64>(utf8::characterCount(typed)) } };
+}
+
+QJsonObject length(std::int64_t typedNumber)
+{
+    return length(std::to_string(typedNumber < 0 ? -typedNumber : typedNumber));
+}
+
+} // namespace
+
+JournaledClient::JournaledClient(std::unique_ptr<PaymentClient> client)
+    : client_(std::move(client))
+{
+}
+
+int JournaledClient::CancelPayment(const std::string& text, const std::string& control)
+{
+    return recorded(
+        failureReported_, Operation::CancelPayment,
+        { { field("text"), qtText(text) }, { field("control"), qtText(control) } },
+        [&] { return client_->CancelPayment(text, control); }, code);
+}
+
+int JournaledClient::PayDebit(double amount)
+{
+    return recorded(
+        failureReported_, Operation::PayDebit, { { field("amount"), amount } },
+        [&] { return client_->PayDebit(amount); }, code);
+}
+
+int JournaledClient::PayCrediario(double amount, const CrediarioDetails& details)
+{
+    return recorded(
+        failureReported_, Operation::PayCrediario,
+        { { field("amount"), amount }, { field("installments"), details.installments } },
+        [&] { return client_->PayCrediario(amount, details); }, code);
+}
+
+int JournaledClient::PayCredit(double amount, const CreditDetails& details)
+{
+    return recorded(
+        failureReported_, Operation::PayCredit,
+        { { field("amount"), amount }, { field("installment"), details.installment },
+            { field("installmentType"), details.installmentType }, { field("installments"), details.installments } },
+        [&] { return client_->PayCredit(amount, details); }, code);
+}
+
+int JournaledClient::ReprintByControl(const std::string& control, int selector)
+{
+    return recorded(
+        failureReported_, Operation::ReprintByControl,
+        { { field("control"), qtText(control) }, { field("selector"), selector } },
+        [&] { return client_->ReprintByControl(control, selector); }, code);
+}
+
+int JournaledClient::ReprintLast(int selector)
+{
+    return recorded(
+        failureReported_, Operation::ReprintLast, { { field("selector"), selector } },
+        [&] { return client_->ReprintLast(selector); }, code);
+}
+
+int JournaledClient::ConfirmPayment()
+{
+    return recorded(
+        failureReported_, Operation::ConfirmPayment, {}, [&] { return client_->ConfirmPayment(); }, code);
+}
+
+int JournaledClient::UndoPayment()
+{
+    return recorded(
+        failureReported_, Operation::UndoPayment, {}, [&] { return client_->UndoPayment(); }, code);
+}
+
+int JournaledClient::SendParameter(const std::string& answer, int action)
+{
+    return recorded(
+        failureReported_, Operation::SendParameter,
+        { { field("answerLength"), static_cast<qint64>(utf8::characterCount(answer)) }, { field("action"), action } },
+        [&] { return client_->SendParameter(answer, action); }, code);
+}
+
+int JournaledClient::Authenticate(const std::string& cnpj, int terminal, const std::string& key)
+{
+    return recorded(
+        failureReported_, Operation::Authenticate, { { field("cnpj"), qtText(cnpj) }, { field("terminal"), terminal } },
+        [&] { return client_->Authenticate(cnpj, terminal, key); }, code);
+}
+
+IterationResponse JournaledClient::Iterate()
+{
+    return recorded(
+        failureReported_, Operation::Iterate, {}, [&] { return client_->Iterate(); },
+        [](const IterationResponse& response) { return responseToJson(response); });
+}
+
+std::string JournaledClient::RequestPinpadInfo(const PinpadRequest& request)
+{
+    return recorded(
+        failureReported_, Operation::RequestPinpadInfo, { { field("kind"), request.kind } },
+        [&] { return client_->RequestPinpadInfo(request); }, [](const std::string& typed) { return length(typed); });
+}
+
+int JournaledClient::Configure(const Configuration& configuration)
+{
+    return recorded(
+        failureReported_, Operation::Configure, { { field("value"), configuration.value } },
+        [&] { return client_->Configure(configuration); }, code);
+}
+
+RechargeResponse JournaledClient::Recharge(const RechargeDetails& details)
+{
+    // The telephone number was typed by the operator: only its length goes
+    // in, and the receipts, which print it, stay out.
+    return recorded(
+        failureReported_, Operation::Recharge,
+        { { field("product"), qtText(details.product.name) }, { field("phone"), length(details.phone) },
+            { field("areaCode"), length(details.areaCode) }, { field("value"), details.value } },
+        [&] { return client_->Recharge(details); },
+        [](const RechargeResponse& response) {
+            return QJsonObject { { field("approved"), response.approved } };
+        });
+}
+
+std::vector<std::string> JournaledClient::ListOperators()
+{
+    return recorded(
+        failureReported_, Operation::ListOperators, {}, [&] { return client_->ListOperators(); },
+        [](const std::vector<std::string>& names) {
+            QJsonArray list;
+            for (const std::string& name : names)
+                list.append(qtText(name));
+            return list;
+        });
+}
+
+std::vector<Product> JournaledClient::ListProducts(const std::string& operatorName)
+{
+    return recorded(
+        failureReported_, Operation::ListProducts, { { field("operator"), qtText(operatorName) } },
+        [&] { return client_->ListProducts(operatorName); },
+        [](const std::vector<Product>& products) {
+            QJsonArray list;
+            for (const Product& product : products)
+                list.append(qtText(product.name));
+            return list;
+        });
+}
+
+} // namespace payment

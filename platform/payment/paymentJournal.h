@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/payment/paymentClient.h"
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+// Wraps any payment client and appends one line of JSON per call to the
+// journal in the Logs folder, so that a PDV integrator can see exactly what
+// the terminal asked the provider and what it answered:
+//   {"time":"2026-03-05T14:05:09.120","call":"PayDebit","args":{"amount":15},"result":0}
+// The result is the code, {"throw":"<message>"} when the call raised, or the
+// response of Iterate in the scenario format. Secrets stay out: the
+// authentication key is never written, and of what the operator or the
+// customer typed only the length is.
+
+namespace payment {
+
+inline constexpr std::string_view journalFileName = "teftarvik_cliente.log";
+// The journal is moved aside under this name once it passes the size cap, so
+// that a till that runs for years keeps at most two journals.
+inline constexpr std::string_view previousJournalFileName = "teftarvik_cliente_anterior.log";
+inline constexpr std::uintmax_t journalSizeCap = 4 * 1024 * 1024;
+
+class JournaledClient final : public PaymentClient {
+public:
+    explicit JournaledClient(std::unique_ptr<PaymentClient> client);
+
+    int CancelPayment(const std::string& text, const std::string& control) override;
+    int PayDebit(double amount) override;
+    int PayCrediario(double amount, const CrediarioDetails& details) override;
+    int PayCredit(double amount, const CreditDetails& details) override;
+    int ReprintByControl(const std::string& control, int selector) override;
+    int ReprintLast(int selector) override;
+    int ConfirmPayment() override;
+    int UndoPayment() override;
+    int SendParameter(const std::string& answer, int action) override;
+    int Authenticate(const std::string& cnpj, int terminal, const std::string& key) override;
+    IterationResponse Iterate() override;
+    std::string RequestPinpadInfo(const PinpadRequest& request) override;
+    int Configure(const Configuration& configuration) override;
+    RechargeResponse Recharge(const RechargeDetails& details) override;
+    std::vector<std::string> ListOperators() override;
+    std::vector<Product> ListProducts(const std::string& operatorName) override;
+
+private:
+    std::unique_ptr<PaymentClient> client_;
+    // A journal that cannot be written is reported once per client: the
+    // payment goes on, and the error log is not flooded with one line per poll.
+    bool failureReported_ = false;
+};
+
+} // namespace payment

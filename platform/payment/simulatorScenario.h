@@ -1,0 +1,97 @@
+#pragma once
+
+#include "platform/payment/deploymentSettings.h"
+#include "platform/payment/paymentClient.h"
+
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A scenario scripts the simulator for an unattended run: the result codes of
+// operations, the responses of Iterate, the pin-pad texts, the recharge lists
+// and outcome, and the steps of the operator robot. It is a UTF-8 JSON file;
+// whatever it leaves out keeps the simulator's built-in behaviour. Reading is
+// strict (unknown names and wrong types are errors), so that a typing mistake
+// in a scenario is reported instead of silently testing something else.
+
+namespace payment {
+
+// A scenario that cannot be used; the message names the file and the place
+// in it, e.g. "iterate.PayCredit[1].approved.nsuNumber: ...".
+class ScenarioError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The outcome a scenario forces on an operation: a result code, or a failure
+// with a message.
+struct ScriptedOutcome {
+    std::optional<int> code;
+    std::optional<std::string> throwMessage;
+};
+
+struct ScriptedResponse {
+    IterationResponse response;
+    // When present the Iterate call raises with this message instead.
+    std::optional<std::string> throwMessage;
+};
+
+struct ScriptedRecharge {
+    RechargeResponse response;
+    std::optional<std::string> throwMessage;
+};
+
+enum class OperatorTarget { Modal, Main };
+
+enum class OperatorKey { Enter, Escape, Tab, F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12 };
+
+std::string_view operatorKeyName(OperatorKey key);
+std::optional<OperatorKey> operatorKeyFromName(std::string_view name);
+
+// One step of the operator robot; every field is optional and its meaning
+// belongs to the robot.
+struct OperatorStep {
+    std::optional<OperatorTarget> target;
+    std::optional<std::string> message;
+    std::optional<std::string> control;
+    std::optional<std::string> select;
+    std::optional<std::string> text;
+    std::optional<OperatorKey> key;
+};
+
+// Name under which the "iterate" responses serve every starting operation
+// that has no list of its own.
+inline constexpr std::string_view anyOperation = "*";
+
+struct Scenario {
+    std::map<Operation, ScriptedOutcome> codes;
+    // By starting operation name, or anyOperation.
+    std::map<std::string, std::vector<ScriptedResponse>, std::less<>> iterate;
+    // By pin-pad request kind (1, 2, 3).
+    std::map<int, std::string> pinpad;
+    std::optional<std::string> pinpadThrow;
+    std::optional<std::vector<std::string>> operators;
+    std::map<std::string, std::vector<std::string>, std::less<>> products;
+    std::optional<ScriptedRecharge> recharge;
+    std::vector<OperatorStep> operatorSteps;
+
+    // The scripted responses for a starting operation, if the scenario has any.
+    const std::vector<ScriptedResponse>* responsesFor(Operation operation) const;
+};
+
+// Throws ScenarioError.
+Scenario parseScenario(std::string_view json);
+Scenario loadScenario(const std::string& path);
+
+// Where the "cenario" setting points: a relative path is taken from the
+// configuration folder.
+std::string scenarioPath(const std::string& setting);
+
+// The deployment's scenario, or nothing when it names none. Throws
+// ScenarioError.
+std::optional<Scenario> loadDeploymentScenario(const DeploymentSettings& settings);
+
+} // namespace payment

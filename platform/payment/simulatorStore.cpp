@@ -1,0 +1,175 @@
+#include "platform/payment/simulatorStore.h"
+
+#include "framework/fileIo.h"
+#include "framework/libFiles.h"
+#include "platform/fileReplace.h"
+#include "platform/payment/paymentClient.h"
+#include "platform/payment/paymentText.h"
+#include "platform/payment/responseJson.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+
+#include <algorithm>
+
+namespace payment {
+
+namespace {
+
+QString field(const char* name)
+{
+    return QString::fromLatin1(name);
+}
+
+std::string storePath()
+{
+    return file_configfolder() + std::string(simulatorStoreFileName);
+}
+
+template <typename Enum, size_t count> const char* nameOf(Enum value, const char* const (&names)[count])
+{
+    const auto index = static_cast<size_t>(value);
+    return index < count ? names[index] : names[0];
+}
+
+template <typename Enum, size_t count> Enum valueOf(const QString& name, const char* const (&names)[count])
+{
+    for (size_t index = 0; index < count; ++index) {
+        if (name == QLatin1String(names[index]))
+            return static_cast<Enum>(index);
+    }
+    return static_cast<Enum>(0);
+}
+
+constexpr const char* kindNames[] = { "credito", "debito", "crediario", "recarga" };
+constexpr const char* statusNames[] = { "pendente", "confirmada", "desfeita", "cancelada" };
+
+QJsonObject toJson(const StoredTransaction& transaction)
+{
+    return {
+        { field("controle"), qtText(transaction.control) },
+        { field("tipo"), QLatin1String(nameOf(transaction.kind, kindNames)) },
+        { field("situacao"), QLatin1String(nameOf(transaction.status, statusNames)) },
+        { field("valor"), transaction.amount },
+        { field("parcelas"), transaction.installments },
+        { field("titulo"), qtText(transaction.title) },
+        { field("datahora"), qtText(transaction.dateTime) },
+        { field("autorizacao"), qtText(transaction.authorization) },
+        { field("nsu"), qtText(transaction.nsu) },
+        { field("nsuNumero"), static_cast<qint64>(transaction.nsuNumber) },
+        { field("bandeira"), qtText(transaction.brand) },
+        { field("codigoBandeira"), transaction.brandCode },
+        { field("adquirente"), qtText(transaction.acquirer) },
+        { field("cartao"), qtText(transaction.cardEnding) },
+        { field("viaEstabelecimento"), qtText(transaction.establishmentReceipt) },
+        { field("viaCliente"), qtText(transaction.customerReceipt) },
+        { field("cancelamentoViaEstabelecimento"), qtText(transaction.cancellationEstablishmentReceipt) },
+        { field("cancelamentoViaCliente"), qtText(transaction.cancellationCustomerReceipt) },
+    };
+}
+
+StoredTransaction fromJson(const QJsonObject& json)
+{
+    const auto text = [&](const char* name) { return utf8Text(json.value(field(name)).toString()); };
+    StoredTransaction transaction;
+    transaction.control = text("controle");
+    transaction.kind = valueOf<TransactionKind>(json.value(field("tipo")).toString(), kindNames);
+    transaction.status = valueOf<TransactionStatus>(json.value(field("situacao")).toString(), statusNames);
+    transaction.amount = json.value(field("valor")).toDouble();
+    transaction.installments = json.value(field("parcelas")).toInt(1);
+    transaction.title = text("titulo");
+    transaction.dateTime = text("datahora");
+    transaction.authorization = text("autorizacao");
+    transaction.nsu = text("nsu");
+    transaction.nsuNumber = json.value(field("nsuNumero")).toInteger();
+    transaction.brand = text("bandeira");
+    transaction.brandCode = json.value(field("codigoBandeira")).toInt();
+    transaction.acquirer = text("adquirente");
+    transaction.cardEnding = text("cartao");
+    transaction.establishmentReceipt = text("viaEstabelecimento");
+    transaction.customerReceipt = text("viaCliente");
+    transaction.cancellationEstablishmentReceipt = text("cancelamentoViaEstabelecimento");
+    transaction.cancellationCustomerReceipt = text("cancelamentoViaCliente");
+    return transaction;
+}
+
+std::string_view withoutLeadingZeros(std::string_view control)
+{
+    while (!control.empty() && (control.front() == '0' || control.front() == ' '))
+        control.remove_prefix(1);
+    while (!control.empty() && control.back() == ' ')
+        control.remove_suffix(1);
+    return control;
+}
+
+} // namespace
+
+bool sameControl(std::string_view first, std::string_view second)
+{
+    return withoutLeadingZeros(first) == withoutLeadingZeros(second);
+}
+
+StoredTransaction* SimulatorStore::find(std::string_view control)
+{
+    if (withoutLeadingZeros(control).empty())
+        return nullptr;
+    const auto found = std::find_if(transactions.begin(), transactions.end(),
+        [&](const StoredTransaction& transaction) { return sameControl(transaction.control, control); });
+    return found == transactions.end() ? nullptr : &*found;
+}
+
+SimulatorStore loadSimulatorStore()
+{
+    const std::string path = storePath();
+    const std::optional<std::string> bytes = readFileBytes(path);
+    SimulatorStore store;
+    if (!bytes)
+        return store;
+
+    QJsonParseError error {};
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(*bytes), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        throw PaymentError("O arquivo do simulador \"" + path
+            + "\" está danificado; apague-o para o simulador recomeçar sem transações.");
+
+    const QJsonObject root = document.object();
+    store.sequence = root.value(field("sequencia")).toInteger();
+    store.lastControl = utf8Text(root.value(field("ultimo")).toString());
+    if (const QJsonValue pending = root.value(field("pendente")); pending.isObject()) {
+        const QJsonObject json = pending.toObject();
+        store.pending = PendingApproval { utf8Text(json.value(field("controle")).toString()),
+            json.value(field("operacao")).toString() == QLatin1String("cancelamento") };
+    }
+    for (const QJsonValue transaction : root.value(field("transacoes")).toArray()) {
+        if (transaction.isObject())
+            store.transactions.push_back(fromJson(transaction.toObject()));
+    }
+    return store;
+}
+
+void saveSimulatorStore(SimulatorStore store)
+{
+    if (store.transactions.size() > storedTransactionCap) {
+        store.transactions.erase(
+            store.transactions.begin(), store.transactions.end() - static_cast<std::ptrdiff_t>(storedTransactionCap));
+    }
+    QJsonArray transactions;
+    for (const StoredTransaction& transaction : store.transactions)
+        transactions.append(toJson(transaction));
+    QJsonObject root {
+        { field("sequencia"), static_cast<qint64>(store.sequence) },
+        { field("ultimo"), qtText(store.lastControl) },
+        { field("transacoes"), transactions },
+    };
+    if (store.pending) {
+        root.insert(field("pendente"),
+            QJsonObject { { field("controle"), qtText(store.pending->control) },
+                { field("operacao"), store.pending->cancellation ? field("cancelamento") : field("pagamento") } });
+    }
+    platform::replaceFile(
+        storePath(), QJsonDocument(root).toJson(QJsonDocument::Indented).toStdString(), platform::Durability::Synced);
+}
+
+} // namespace payment
