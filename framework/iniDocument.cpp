@@ -18,16 +18,6 @@ std::string_view trimmedBlanks(std::string_view text)
     return text;
 }
 
-bool sameName(std::string_view left, std::string_view right)
-{
-    const auto lower = [](char character) {
-        return character >= 'A' && character <= 'Z' ? static_cast<char>(character - 'A' + 'a') : character;
-    };
-    return left.size() == right.size()
-        && std::equal(left.begin(), left.end(), right.begin(),
-            [&](char first, char second) { return lower(first) == lower(second); });
-}
-
 bool isBlankLine(const std::string& text)
 {
     return trimmedBlanks(text).empty();
@@ -73,7 +63,7 @@ std::vector<size_t> IniDocument::sectionStarts(std::string_view section) const
 {
     std::vector<size_t> starts;
     for (size_t index = 0; index < lines_.size(); ++index) {
-        if (lines_[index].kind == Kind::Section && sameName(lines_[index].name, section))
+        if (lines_[index].kind == Kind::Section && sameAsciiName(lines_[index].name, section))
             starts.push_back(index);
     }
     return starts;
@@ -92,7 +82,7 @@ std::optional<std::string> IniDocument::value(std::string_view section, std::str
     for (const size_t start : sectionStarts(section)) {
         const size_t end = sectionEnd(start);
         for (size_t index = start + 1; index < end; ++index) {
-            if (lines_[index].kind == Kind::Key && sameName(lines_[index].name, key))
+            if (lines_[index].kind == Kind::Key && sameAsciiName(lines_[index].name, key))
                 return lines_[index].value;
         }
     }
@@ -111,7 +101,7 @@ void IniDocument::setValue(std::string_view section, std::string_view key, std::
         const size_t end = sectionEnd(start);
         for (size_t index = start + 1; index < end; ++index) {
             Line& line = lines_[index];
-            if (line.kind == Kind::Key && sameName(line.name, key)) {
+            if (line.kind == Kind::Key && sameAsciiName(line.name, key)) {
                 line = classify(line.name + "=" + singleLine);
                 return;
             }

@@ -5,7 +5,7 @@
 #include "framework/libIcones.h"
 #include "framework/libInterface.h"
 #include "framework/libSounds.h"
-#include "framework/libSystemWindows.h"
+#include "framework/libSystem.h"
 #include "framework/liblog.h"
 #include "platform/lcl/dialogs.h"
 #include "platform/systemLocale.h"

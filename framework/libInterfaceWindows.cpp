@@ -1,5 +1,7 @@
 #include "framework/libInterfaceWindows.h"
 
+#include "framework/libInterface.h"
+
 void int_setcontrols(TVJApplyThemeObject&, TControl*, bool) { }
 
 TControl* int_createtitlebar(TVJApplyThemeObject&, TForm*, const std::string&, bool)
@@ -8,3 +10,8 @@ TControl* int_createtitlebar(TVJApplyThemeObject&, TForm*, const std::string&, b
 }
 
 void int_themetitlebar(TVJApplyThemeObject&, TForm*) { }
+
+void int_hookscreen(TVJApplyThemeObject& theme)
+{
+    theme.Active = true;
+}

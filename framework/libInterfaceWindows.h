@@ -13,3 +13,7 @@ class TVJApplyThemeObject;
 void int_setcontrols(TVJApplyThemeObject& theme, TControl* control, bool lightPass);
 TControl* int_createtitlebar(TVJApplyThemeObject& theme, TForm* form, const std::string& caption, bool withMore);
 void int_themetitlebar(TVJApplyThemeObject& theme, TForm* form);
+
+// Dresses every window that becomes active, and the focused control, with
+// the theme; marks the theme as hooked (Active).
+void int_hookscreen(TVJApplyThemeObject& theme);

@@ -1,1 +1,731 @@
 #include "framework/libReport.h"
+
+#include "framework/decimalText.h"
+#include "framework/libDialogs.h"
+#include "framework/libForms.h"
+#include "framework/libInifile.h"
+#include "framework/libString.h"
+#include "framework/libSystem.h"
+#include "framework/textCodec.h"
+#include "framework/liblog.h"
+#include "platform/report/reportPrinter.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cmath>
+#include <stdexcept>
+
+TVJCupomGeometry cupom_geometry;
+
+namespace {
+
+namespace report = platform::report;
+
+// Failures of this unit are reported as "libreport"; entries of some routines
+// are traced as "libReport". Both names are fixed: they name the log files.
+constexpr std::string_view failureUnit = "libreport";
+constexpr std::string_view traceUnit = "libReport";
+
+template <typename Body> auto guarded(std::string_view tracedAs, std::string_view routine, Body&& body)
+{
+    return log_guarded(failureUnit, routine, [&] {
+        log_trace(tracedAs, routine);
+        return body();
+    });
+}
+
+// The engine's printer, shared by every report as the one printer object of
+// the window library is: a report that names no valid printer keeps the one
+// the last report chose. Empty is the system's current printer.
+std::string& enginePrinter()
+{
+    static std::string name;
+    return name;
+}
+
+QString toQt(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+report::Alignment alignmentOf(std::uint8_t alignment)
+{
+    return alignment <= 3 ? static_cast<report::Alignment>(alignment) : report::Alignment::Left;
+}
+
+std::string trimmed(const std::string& text)
+{
+    size_t begin = 0;
+    size_t end = text.size();
+    while (begin < end && static_cast<unsigned char>(text[begin]) <= ' ')
+        ++begin;
+    while (end > begin && static_cast<unsigned char>(text[end - 1]) <= ' ')
+        --end;
+    return text.substr(begin, end - begin);
+}
+
+template <size_t Count> int indexOfName(const std::array<std::string_view, Count>& names, const std::string& name)
+{
+    for (size_t index = 0; index < Count; ++index) {
+        if (sameAsciiName(names[index], name))
+            return static_cast<int>(index);
+    }
+    return -1;
+}
+
+// Restores the report's font size when the control is placed, also when
+// placing it fails.
+class FontSizeRestorer {
+public:
+    explicit FontSizeRestorer(int& size)
+        : size_(size)
+        , saved_(size)
+    {
+    }
+    ~FontSizeRestorer() { size_ = saved_; }
+    FontSizeRestorer(const FontSizeRestorer&) = delete;
+    FontSizeRestorer& operator=(const FontSizeRestorer&) = delete;
+
+private:
+    int& size_;
+    int saved_;
+};
+
+// Clears the busy flag when the print or preview ends, however it ends.
+class BusyScope {
+public:
+    explicit BusyScope(bool& busy)
+        : busy_(busy)
+    {
+        busy_ = true;
+    }
+    ~BusyScope() { busy_ = false; }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    bool& busy_;
+};
+
+} // namespace
+
+// ---- TVJReport
+
+bool TVJReport::rep_create()
+{
+    return guarded(traceUnit, "TVJReport.rep_create", [&] {
+        if (kind == rkReceipt && cupom_geometry.width < 54) {
+            dlg_error("A largura do cupom não pode ser inferior a 54 mm!");
+            return false;
+        }
+        std::string printer;
+        if (printerindex >= 0 && sys_printerexists(printerindex)) {
+            sys_printername(printerindex, printer);
+            enginePrinter() = printer;
+        }
+        nullfields.clear();
+        band = nullptr;
+        control = nullptr;
+        feedband_ = nullptr;
+        rlreport = std::make_unique<report::Report>();
+        rlreport->beforePrint = [this](report::Report& sender, bool& printIt) { rep_beforeprint(sender, printIt); };
+        switch (kind) {
+        case rkPortrait:
+            break;
+        case rkHalfSheet:
+            rlreport->setPaperSize(report::PaperSize::Custom);
+            rlreport->paperWidth = 210;
+            rlreport->paperHeight = 140;
+            break;
+        case rkLandscape:
+            rlreport->orientation = report::Orientation::Landscape;
+            break;
+        case rkReceipt:
+            rlreport->setPaperSize(report::PaperSize::Custom);
+            rlreport->paperWidth = 210;
+            rlreport->paperHeight = 140;
+            rlreport->paperWidth = cupom_geometry.width;
+            rlreport->leftMargin = cupom_geometry.left;
+            rlreport->rightMargin = cupom_geometry.right;
+            rlreport->bottomMargin = cupom_geometry.bottom;
+            break;
+        default:
+            break;
+        }
+        if (datasource)
+            rlreport->dataSource = datasource;
+        bandcount = 0;
+        wordwrap = true;
+        column = 0;
+        barcodeheight = 40;
+        barcodetype = 3;
+        imageheight = 35;
+        rep_font(0);
+        fontcolor = clBlack;
+        return true;
+    });
+}
+
+void TVJReport::rep_font(std::uint16_t flags)
+{
+    fontname = "Arial";
+    fontsize = 10;
+    fontstyle = 0;
+    // Tested upwards, so that the highest size bit set decides.
+    constexpr int sizes[] = { 7, 8, 9, 10, 11, 12, 13, 14 };
+    for (int bit = 0; bit < 8; ++bit) {
+        if (flags & (1u << bit))
+            fontsize = sizes[bit];
+    }
+    if (flags & (1u << 8))
+        fontstyle |= fsBold;
+    if (flags & (1u << 9))
+        fontstyle |= fsItalic;
+}
+
+void TVJReport::rep_band(platform::report::BandType type, bool bottomBorder, int height)
+{
+    guarded(failureUnit, "TVJReport.rep_band", [&] {
+        if (!rlreport)
+            throw std::runtime_error("O relatório não foi criado");
+        report::Band& added = rlreport->addBand();
+        band = &added;
+        added.autoSize = height == 0;
+        added.autoExpand = height == 0;
+        added.type = type;
+        added.drawBottomBorder = bottomBorder;
+        added.groupIndex = bandcount;
+        added.setHeight(height);
+        added.beforePrint = [this](report::Band& sender, bool& printIt) { rep_beforeprintband(sender, printIt); };
+        added.font = { toQt(fontname), static_cast<double>(fontsize),
+            QColor(colorRed(fontcolor), colorGreen(fontcolor), colorBlue(fontcolor)), (fontstyle & fsBold) != 0,
+            (fontstyle & fsItalic) != 0 };
+        added.optimisticPageBreak = true;
+        ++bandcount;
+    });
+}
+
+void TVJReport::rep_line(const std::vector<std::string>& texts, const std::vector<std::uint8_t>& alignments,
+    const std::vector<double>& widths, int top, const std::vector<int>& kinds)
+{
+    guarded(failureUnit, "TVJReport.rep_line", [&] {
+        if (alignments.size() < texts.size() || widths.size() < texts.size() || kinds.size() < texts.size())
+            throw std::invalid_argument(
+                "Linha com " + std::to_string(texts.size()) + " colunas e menos alinhamentos, larguras ou tipos");
+        double left = 0;
+        for (size_t index = 0; index < texts.size(); ++index) {
+            column = index + 1 == texts.size() ? 2 : 1;
+            rep_control(texts[index], alignments[index], top, left, widths[index], kinds[index]);
+            left += widths[index];
+        }
+        column = 0;
+    });
+    column = 0;
+}
+
+platform::report::Control* TVJReport::rep_control(
+    const std::string& text, std::uint8_t alignment, int top, double left, double width, int controlKind)
+{
+    return guarded(failureUnit, "TVJReport.rep_control", [&]() -> report::Control* {
+        if (!band)
+            throw std::runtime_error("Nenhuma banda para receber o controle");
+        FontSizeRestorer restorer(fontsize);
+        if (kind == rkReceipt)
+            fontsize += cupom_geometry.fontoffset;
+
+        const int base = band->width();
+        const int placedLeft = std::max(1, static_cast<int>(std::lround(base * left / 100)));
+        int placedWidth = static_cast<int>(std::lround(base * width / 100));
+        if (column == 1)
+            placedWidth -= 2;
+        else if (column == 2)
+            placedWidth = base - placedLeft;
+
+        const report::Font font { toQt(fontname), static_cast<double>(fontsize),
+            QColor(colorRed(fontcolor), colorGreen(fontcolor), colorBlue(fontcolor)),
+            (fontstyle & fsBold) != 0 || controlKind == 17, (fontstyle & fsItalic) != 0 };
+        const QString caption = toQt(text);
+
+        std::unique_ptr<report::Control> created;
+        switch (controlKind) {
+        case 0:
+        case 17:
+        case 1: {
+            if (wordwrap) {
+                auto memo = controlKind == 1 ? std::make_unique<report::DataMemo>(band)
+                                             : std::make_unique<report::Memo>(band);
+                if (controlKind == 1)
+                    static_cast<report::DataMemo&>(*memo).dataField = caption;
+                else
+                    memo->lines = QStringList { caption };
+                memo->wordWrap = true;
+                memo->autoSize = true;
+                created = std::move(memo);
+            } else {
+                auto label = controlKind == 1 ? std::make_unique<report::DataText>(band)
+                                              : std::make_unique<report::Label>(band);
+                if (controlKind == 1)
+                    static_cast<report::DataText&>(*label).dataField = caption;
+                else
+                    label->caption = caption;
+                created = std::move(label);
+            }
+            break;
+        }
+        case 2:
+        case 3: {
+            auto result = std::make_unique<report::DataResult>(band);
+            result->formula = caption;
+            result->displayMask = controlKind == 3 ? QStringLiteral(",0.00") : toQt(numbermask);
+            created = std::move(result);
+            break;
+        }
+        case 4:
+        case 5: {
+            auto barcode = std::make_unique<report::Barcode>(band);
+            barcode->setHeight(barcodeheight);
+            barcode->type = static_cast<report::BarcodeType>(barcodetype);
+            barcode->showText = controlKind == 5;
+            barcode->setCode(caption);
+            created = std::move(barcode);
+            break;
+        }
+        case 6:
+        case 7:
+        case 8:
+        case 9:
+        case 10:
+        case 11:
+        case 12: {
+            auto image = std::make_unique<report::Image>(band);
+            image->loadPicture(caption);
+            image->setHeight(imageheight);
+            image->center = controlKind == 7 || controlKind == 9 || controlKind == 11;
+            image->stretch = controlKind == 8 || controlKind == 9 || controlKind == 12;
+            image->scaled = controlKind == 10 || controlKind == 11 || controlKind == 12;
+            created = std::move(image);
+            break;
+        }
+        case 13: {
+            auto label = std::make_unique<report::AngleLabel>(band);
+            label->caption = caption;
+            created = std::move(label);
+            break;
+        }
+        case 14:
+        case 15:
+        case 16: {
+            auto draw = std::make_unique<report::Draw>(band);
+            draw->kind = controlKind == 15 ? report::DrawKind::Rectangle : report::DrawKind::Line;
+            draw->angle = controlKind == 16 ? 90 : 0;
+            draw->setHeight(6);
+            created = std::move(draw);
+            break;
+        }
+        default:
+            return control;
+        }
+
+        created->left = placedLeft;
+        created->top = top;
+        created->setWidth(placedWidth);
+        if (controlKind == 12) {
+            // a fixed box whatever the column's width
+            created->setWidth(137);
+            created->setHeight(73);
+        }
+        created->transparent = true;
+        created->visible = true;
+        created->font = font;
+        created->alignment = alignmentOf(alignment);
+
+        report::Control& placed = band->add(std::move(created));
+        control = &placed;
+        if (band->height() < placed.top + placed.height() + 2)
+            band->setHeight(placed.top + placed.height() + 2);
+        if (base < placed.left + placed.width() + 4 && controlKind != 12)
+            placed.setWidth(base - placed.left - 4);
+        return control;
+    });
+}
+
+void TVJReport::rep_space(double height)
+{
+    guarded(failureUnit, "TVJReport.rep_space", [&] {
+        if (kind != rkReceipt)
+            return;
+        rep_band(btSummary, false, static_cast<int>(std::lround(rep_fator() * height)));
+    });
+}
+
+double TVJReport::rep_fator()
+{
+    return guarded(failureUnit, "TVJReport.rep_fator", [&] {
+        if (!rlreport)
+            return 1.0;
+        return rlreport->heightPixels() / rlreport->pageSize().height();
+    });
+}
+
+void TVJReport::rep_preview(const std::string&)
+{
+    guarded(traceUnit, "TVJReport.rep_preview", [&] {
+        // The preview window arrives with its own work; until then a preview
+        // shows and prints nothing.
+    });
+}
+
+void TVJReport::rep_print()
+{
+    guarded(traceUnit, "TVJReport.rep_print", [&] {
+        if (busy)
+            return;
+        if (!rlreport)
+            throw std::runtime_error("O relatório não foi criado");
+        BusyScope scope(busy);
+        if (!report::printReport(*rlreport, toQt(enginePrinter())))
+            throw OperationAborted();
+    });
+}
+
+void TVJReport::rep_free()
+{
+    guarded(traceUnit, "TVJReport.rep_free", [&] {
+        band = nullptr;
+        control = nullptr;
+        feedband_ = nullptr;
+        nullfields.clear();
+        rlreport.reset();
+    });
+}
+
+void TVJReport::rep_beforeprint(platform::report::Report& sender, bool& printIt)
+{
+    printIt = true;
+    guarded(failureUnit, "TVJReport.rep_beforeprint", [&] {
+        if (kind != rkReceipt)
+            return;
+        double total = 0;
+        for (const auto& each : sender.bands()) {
+            if (each.get() != feedband_)
+                total += each->height() + 2;
+        }
+        const double factor = rep_fator();
+        sender.setPaperSize(report::PaperSize::Custom);
+        sender.paperWidth = cupom_geometry.width;
+        sender.paperHeight = total / factor + sender.topMargin + sender.bottomMargin + 1;
+        if (cupom_geometry.pagebreak)
+            sender.paperHeight = 297;
+        // Laid out again (a preview, then its print), the receipt keeps one
+        // paper feed and its height.
+        if (!feedband_) {
+            const int before = bandcount;
+            rep_space(cupom_geometry.bottom);
+            if (bandcount > before)
+                feedband_ = band;
+        }
+    });
+}
+
+void TVJReport::rep_beforeprintband(platform::report::Band&, bool& printIt)
+{
+    printIt = true;
+    guarded(failureUnit, "TVJReport.rep_beforeprintband", [&] {
+        for (const TVJReportNullField& item : nullfields) {
+            if (item.control && datasource)
+                item.control->visible = datasource->field(toQt(item.field)).has_value();
+        }
+    });
+}
+
+// ---- receipt printer
+
+TVJCupomStyle cupom_stylefromname(const std::string& name)
+{
+    return static_cast<TVJCupomStyle>(indexOfName(cupomStyleNames, name));
+}
+
+TVJCupomPageCut cupom_pagecutfromname(const std::string& name)
+{
+    return static_cast<TVJCupomPageCut>(indexOfName(cupomPageCutNames, name));
+}
+
+std::string cupom_stylename(TVJCupomStyle style)
+{
+    const int index = static_cast<int>(style);
+    return index >= 0 && index < static_cast<int>(cupomStyleNames.size())
+        ? std::string(cupomStyleNames[static_cast<size_t>(index)])
+        : std::string();
+}
+
+std::string cupom_pagecutname(TVJCupomPageCut pagecut)
+{
+    const int index = static_cast<int>(pagecut);
+    return index >= 0 && index < static_cast<int>(cupomPageCutNames.size())
+        ? std::string(cupomPageCutNames[static_cast<size_t>(index)])
+        : std::string();
+}
+
+namespace {
+
+constexpr const char* section = "cupom";
+
+bool isTextStyle(TVJCupomStyle style)
+{
+    return style == csTextDirect || style == csTextRaw;
+}
+
+bool isVisualStyle(TVJCupomStyle style)
+{
+    return style == csVisual || style == csVisualSmall || style == csVisualExtraSmall;
+}
+
+// The printer's paper-cut command, by brand.
+std::string_view cutBytes(TVJCupomPageCut pagecut)
+{
+    switch (pagecut) {
+    case cpcBematech:
+    case cpcElgin:
+        return "\x1B\x77\x01";
+    case cpcDaruma:
+        return "\x1B\x6D";
+    case cpcDiebold:
+        return "\x0A\x11";
+    case cpcEpson1:
+        return "\x1D\x76\x01";
+    case cpcEpson2:
+        return std::string_view("\x1D\x56\x00", 3);
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+void TVJReportCupom::cupom_loadconfig()
+{
+    guarded(traceUnit, "TVJReportCupom.cupom_loadconfig", [&] {
+        const std::vector<std::string> printers = platform::spooler::printerNames();
+        if (!printers.empty()) {
+            const int current = platform::spooler::currentPrinterIndex();
+            const std::string fallback = current >= 0 && static_cast<size_t>(current) < printers.size()
+                ? printers[static_cast<size_t>(current)]
+                : std::string();
+            printername = ini_loadstring(inifile, section, "printername", fallback);
+        }
+        style = cupom_stylefromname(ini_loadstring(inifile, section, "style", "csVisual"));
+        paperwidth = ini_loadinteger(inifile, section, "paperwidth", 74);
+        leftmargim = ini_loadinteger(inifile, section, "leftmargim", 1);
+        rightmargim = ini_loadinteger(inifile, section, "rightmargim", 1);
+        bottommargim = ini_loadinteger(inifile, section, "bottommargim", 10);
+        pagebreak = ini_loadbool(inifile, section, "pagebreak", true);
+        pagecut = cupom_pagecutfromname(ini_loadstring(inifile, section, "pagecut", "cpcNone"));
+        preview = ini_loadbool(inifile, section, "preview", false);
+        printlogo = ini_loadbool(inifile, section, "printlogo", false);
+    });
+}
+
+void TVJReportCupom::cupom_saveconfig()
+{
+    guarded(traceUnit, "TVJReportCupom.cupom_saveconfig", [&] {
+        ini_savestring(inifile, section, "printername", printername);
+        ini_savestring(inifile, section, "style", cupom_stylename(style));
+        ini_saveinteger(inifile, section, "paperwidth", paperwidth);
+        ini_saveinteger(inifile, section, "leftmargim", leftmargim);
+        ini_saveinteger(inifile, section, "rightmargim", rightmargim);
+        ini_saveinteger(inifile, section, "bottommargim", bottommargim);
+        ini_savebool(inifile, section, "pagebreak", pagebreak);
+        ini_savestring(inifile, section, "pagecut", cupom_pagecutname(pagecut));
+        ini_savebool(inifile, section, "preview", preview);
+        ini_savebool(inifile, section, "printlogo", printlogo);
+    });
+}
+
+namespace {
+
+std::string joinedLines(const auto& names)
+{
+    std::string lines;
+    for (const auto& name : names) {
+        lines += name;
+        lines += "\r\n";
+    }
+    return lines;
+}
+
+// An empty field keeps the value; a text that is no integer stops the reading.
+void readIntegerField(TVJForm& form, const char* name, int& field)
+{
+    const std::string text = static_cast<TEdit*>(form.form_findcontrol(name))->Text();
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return;
+    const std::string trimmedText = text.substr(first, text.find_last_not_of(" \t") - first + 1);
+    const std::optional<std::int32_t> value = parseDecimalInt32(trimmedText);
+    if (!value)
+        throw std::runtime_error("\"" + trimmedText + "\" não é um número inteiro válido");
+    field = *value;
+}
+
+} // namespace
+
+void TVJReportCupom::cupom_config()
+{
+    TVJForm form;
+    guarded(traceUnit, "TVJReportCupom.cupom_config", [&] {
+        cupom_loadconfig();
+        form.form_start("CONFIGURAÇÃO DE CUPOM", 500, 350, true, false, true);
+        form.form_fillbuttons({fbSave, fbCancel}, {VK_F1 + 1, VK_ESCAPE}, false);
+        form.form_addcombo("cbprinter", "Impressora:", joinedLines(platform::spooler::printerNames()), printername,
+            true, fpLeftHalf);
+        form.form_addcombo("cbstyle", "Formato Impressão:", joinedLines(cupomStyleNames), cupom_stylename(style),
+            false, fpRightHalf);
+        form.form_addedit("edwidth", "Largura Cupom:", std::to_string(paperwidth), fpLeftHalf, eoDigitsOnly);
+        form.form_addedit("edleft", "Margem Esquerda:", std::to_string(leftmargim), fpRightHalf, eoDigitsOnly);
+        form.form_addedit("edright", "Margem Direita:", std::to_string(rightmargim), fpLeftHalf, eoDigitsOnly);
+        form.form_addedit(
+            "edbottom", "Salto Papel / Margem Inferior:", std::to_string(bottommargim), fpRightHalf, eoDigitsOnly);
+        form.form_addcheck("ckbreak", "Quebrar página (formato visual)", pagebreak, fpLeftHalf);
+        form.form_addcombo("cbpagecut", "Cortar página (formato texto):", joinedLines(cupomPageCutNames),
+            cupom_pagecutname(pagecut), false, fpRightHalf);
+        form.form_addcheck("ckpreview", "Pré-visualizar (formato visual)", preview, fpLeftHalf);
+        form.form_addcheck("ckprintlogo", "Imprime logotipo, se houver", printlogo, fpRightHalf);
+        if (!form.form_show())
+            return;
+
+        printername = static_cast<TComboBox*>(form.form_findcontrol("cbprinter"))->Text();
+        style = cupom_stylefromname(static_cast<TComboBox*>(form.form_findcontrol("cbstyle"))->Text());
+        readIntegerField(form, "edwidth", paperwidth);
+        readIntegerField(form, "edleft", leftmargim);
+        readIntegerField(form, "edright", rightmargim);
+        readIntegerField(form, "edbottom", bottommargim);
+        pagebreak = static_cast<TCheckBox*>(form.form_findcontrol("ckbreak"))->Checked();
+        pagecut = cupom_pagecutfromname(static_cast<TComboBox*>(form.form_findcontrol("cbpagecut"))->Text());
+        preview = static_cast<TCheckBox*>(form.form_findcontrol("ckpreview"))->Checked();
+        printlogo = static_cast<TCheckBox*>(form.form_findcontrol("ckprintlogo"))->Checked();
+        cupom_saveconfig();
+    });
+    form.form_finish();
+}
+
+bool TVJReportCupom::cupom_start()
+{
+    return guarded(traceUnit, "TVJReportCupom.cupom_start", [&] {
+        const std::vector<std::string> printers = platform::spooler::printerNames();
+        if (printers.empty()) {
+            dlg_error("Nenhuma impressora instalada para imprimir cupom!");
+            return false;
+        }
+        if (style == csTextDirect) {
+            const int index = sys_printerindex(printername);
+            std::string target;
+            sys_printernetname(index, target);
+            if (target.empty())
+                sys_printerport(index, target);
+            if (target.empty())
+                target = printername;
+            portfile = platform::spooler::openPrinterFile(target);
+            return true;
+        }
+        if (style == csTextRaw) {
+            const int index = std::max(0, sys_printerindex(printername));
+            const std::string printer = static_cast<size_t>(index) < printers.size()
+                ? printers[static_cast<size_t>(index)]
+                : printers.front();
+            rawjob = platform::spooler::startRawJob(printer, "");
+            return true;
+        }
+        if (!isVisualStyle(style))
+            return false;
+        report = std::make_unique<TVJReport>();
+        if (!trimmed(printername).empty() && sys_printernameexists(printername))
+            report->printerindex = sys_printerindex(printername);
+        report->kind = rkReceipt;
+        cupom_geometry.width = paperwidth;
+        cupom_geometry.fontoffset = style == csVisual ? -1 : style == csVisualSmall ? -2 : -3;
+        cupom_geometry.left = leftmargim;
+        cupom_geometry.right = rightmargim;
+        cupom_geometry.bottom = bottommargim;
+        cupom_geometry.pagebreak = pagebreak;
+        if (report->rep_create())
+            return true;
+        report.reset();
+        return false;
+    });
+}
+
+void TVJReportCupom::cupom_line(const std::string& text, std::uint8_t alignment)
+{
+    guarded(traceUnit, "TVJReportCupom.cupom_line", [&] {
+        if (isTextStyle(style)) {
+            if (paperwidth < 1)
+                throw std::invalid_argument(
+                    "Largura de cupom inválida para impressão em texto: " + std::to_string(paperwidth));
+            if (style == csTextDirect ? !portfile : !rawjob)
+                throw std::runtime_error("O cupom não foi aberto");
+            std::string rest = GetTextToPrint(text);
+            while (str_length(rest) > 0) {
+                std::string piece = str_copy(rest, 1, paperwidth);
+                str_delete(rest, 1, paperwidth);
+                piece = str_alinha(piece, paperwidth, alignment, " ") + "\r\n";
+                if (style == csTextDirect)
+                    portfile->write(piece);
+                else
+                    rawjob->write(piece);
+                if (!linewrap)
+                    break;
+            }
+            return;
+        }
+        if (!report)
+            throw std::runtime_error("O cupom não foi aberto");
+        report->wordwrap = linewrap;
+        report->rep_band(btSummary, false, 0);
+        report->rep_line({ text }, { alignment }, { 100 }, 1, { 0 });
+    });
+}
+
+void TVJReportCupom::cupom_finish()
+{
+    guarded(traceUnit, "TVJReportCupom.cupom_finish", [&] {
+        if (style == csTextDirect) {
+            if (!portfile)
+                throw std::runtime_error("O cupom não foi aberto");
+            cupom_papercut();
+            auto file = std::move(portfile);
+            file->close();
+        } else if (style == csTextRaw) {
+            if (!rawjob)
+                throw std::runtime_error("O cupom não foi aberto");
+            cupom_papercut();
+            auto job = std::move(rawjob);
+            job->finish();
+        } else if (isVisualStyle(style)) {
+            if (!report)
+                throw std::runtime_error("O cupom não foi aberto");
+            if (preview)
+                report->rep_preview("");
+            else
+                report->rep_print();
+            report->rep_free();
+            report.reset();
+        }
+    });
+}
+
+void TVJReportCupom::cupom_papercut()
+{
+    guarded(traceUnit, "TVJReportCupom.cupom_papercut", [&] {
+        if (style != csTextRaw || !rawjob)
+            return;
+        const std::string_view bytes = cutBytes(pagecut);
+        if (!bytes.empty())
+            rawjob->write(bytes);
+    });
+}
+
+std::string TVJReportCupom::GetTextToPrint(const std::string& text)
+{
+    return guarded(traceUnit, "TVJReportCupom.GetTextToPrint", [&] { return str_removeacento(text); });
+}

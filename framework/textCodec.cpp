@@ -243,3 +243,17 @@ std::vector<std::string_view> splitLines(std::string_view text)
         lines.push_back(text.substr(start));
     return lines;
 }
+
+bool sameAsciiName(std::string_view left, std::string_view right)
+{
+    const auto lower = [](char character) {
+        return character >= 'A' && character <= 'Z' ? static_cast<char>(character - 'A' + 'a') : character;
+    };
+    if (left.size() != right.size())
+        return false;
+    for (size_t index = 0; index < left.size(); ++index) {
+        if (lower(left[index]) != lower(right[index]))
+            return false;
+    }
+    return true;
+}

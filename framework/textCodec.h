@@ -51,3 +51,7 @@ std::string toUtf8(std::string_view bytes);
 // The lines of a text split at CR LF, LF or CR; a final line break ends the
 // last line rather than starting an empty one.
 std::vector<std::string_view> splitLines(std::string_view text);
+
+// Equal texts when the letters A to Z are taken without regard to case; the
+// names of settings and enumerations are plain ASCII.
+bool sameAsciiName(std::string_view left, std::string_view right);

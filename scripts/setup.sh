@@ -41,10 +41,12 @@ ensure_locale() {
 }
 
 # Packages that building the program needs.
-BUILD_PACKAGES=(cmake ninja-build g++ ccache pkg-config qt6-base-dev qt6-multimedia-dev sox)
+BUILD_PACKAGES=(cmake ninja-build g++ ccache pkg-config qt6-base-dev qt6-multimedia-dev sox libcups2-dev libzint-dev)
 
 # Packages that building and running the tests needs on top.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev locales)
+# The printing tests print on a spooler of their own (scripts/spooler.sh).
+TEST_PACKAGES+=(cups cups-client cups-bsd printer-driver-cups-pdf ghostscript poppler-utils fonts-dejavu-core)
 
 # Configures a build folder once; extra arguments go to cmake.
 configure() {

@@ -4,9 +4,15 @@
 # Exits non-zero on any failure.  FUZZ_SECONDS sets each fuzz run's length.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/spooler.sh"
 
 ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 ensure_locale pt_BR.UTF-8
+
+# Both test runs print on one private spooler; without it the printing tests
+# skip, saying why.
+trap spooler_stop EXIT
+spooler_start || echo "AVISO: testes de impressão sem spooler: ${TEF_TEST_SPOOLER_UNAVAILABLE:-}" >&2
 
 jobs=$(nproc)
 fuzz_seconds="${FUZZ_SECONDS:-30}"

@@ -202,10 +202,11 @@ bool BCButtonLook::handleMouse(QEvent* event)
     return false;
 }
 
-TBCButton::TBCButton(TWinControl* parent)
-    : TControl(parent)
-    , look_(new BCButtonLook(this))
+TBCButton::TBCButton(TWinControl* parent) : TControl(parent)
 {
+    // Made in the body: the look is a child object, and adding a child
+    // already sends this button an event that reads it.
+    look_ = new BCButtonLook(this);
     setFocusPolicy(Qt::NoFocus);
     resize(123, 33);
 }
@@ -248,17 +249,18 @@ void TBCButton::paintEvent(QPaintEvent*)
 
 bool TBCButton::event(QEvent* event)
 {
-    const bool click = isEnabled() && look_->handleMouse(event);
+    const bool click = look_ && isEnabled() && look_->handleMouse(event);
     const bool handled = TControl::event(event);
     if (click)
         Click();
     return handled;
 }
 
-TBCButtonFocus::TBCButtonFocus(TWinControl* parent)
-    : TWinControl(parent)
-    , look_(new BCButtonLook(this))
+TBCButtonFocus::TBCButtonFocus(TWinControl* parent) : TWinControl(parent)
 {
+    // Made in the body: the look is a child object, and adding a child
+    // already sends this button an event that reads it.
+    look_ = new BCButtonLook(this);
     setFocusPolicy(Qt::StrongFocus);
     resize(123, 33);
 }
@@ -301,7 +303,7 @@ void TBCButtonFocus::paintEvent(QPaintEvent*)
 
 bool TBCButtonFocus::event(QEvent* event)
 {
-    const bool click = isEnabled() && look_->handleMouse(event);
+    const bool click = look_ && isEnabled() && look_->handleMouse(event);
     const bool handled = TWinControl::event(event);
     if (click)
         Click();

@@ -105,7 +105,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    BCButtonLook* look_;
+    BCButtonLook* look_ = nullptr;
 };
 
 class TBCButtonFocus : public TWinControl {
@@ -141,5 +141,5 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    BCButtonLook* look_;
+    BCButtonLook* look_ = nullptr;
 };

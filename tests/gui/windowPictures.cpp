@@ -5,6 +5,7 @@
 #include "framework/libDialogs.h"
 #include "framework/libForms.h"
 #include "support/modalWindows.h"
+#include "support/testEnvironment.h"
 #include "support/testInstallation.h"
 
 #include <QApplication>
@@ -43,8 +44,7 @@ void copyPictures(const TestInstallation& installation)
 
 int main(int argc, char** argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    setTestEnvironment();
     QApplication application(argc, argv);
     QDir().mkpath(picturesFolder);
     TestInstallation installation;

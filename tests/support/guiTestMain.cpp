@@ -1,5 +1,7 @@
-// main() of the tests that open windows: they run on Qt's offscreen platform
-// unless the environment names another, so that they need no display.
+// main() of the tests that open windows: a QApplication on Qt's offscreen
+// platform unless the environment names another, so that they need no display.
+
+#include "support/testEnvironment.h"
 
 #include <QApplication>
 
@@ -7,8 +9,7 @@
 
 int main(int argc, char** argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    setTestEnvironment();
     QApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

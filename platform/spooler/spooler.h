@@ -1,0 +1,68 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The system's print spooler: its printers, their connection details, and
+// print jobs that hand bytes to a printer unchanged. Texts are UTF-8. One
+// implementation file per system (spooler_cups.cpp, spooler_windows.cpp).
+namespace platform::spooler {
+
+// Installed printers in the order the system reports them. Empty when there
+// are none or the spooler cannot be reached.
+std::vector<std::string> printerNames();
+
+// Position in printerNames() of the printer the system uses when none is
+// named: its default printer, else the first one; -1 with no printers.
+int currentPrinterIndex();
+
+struct PrinterDetails {
+    // A local path the printer's device can be written to as a file; empty
+    // when the printer is not reached through one (network or USB devices).
+    std::string port;
+    // Name under which the spooler shares the printer; empty when it is not
+    // shared.
+    std::string shareName;
+};
+
+// The details of the printer of that name, or nothing when the spooler does
+// not know it.
+std::optional<PrinterDetails> printerDetails(const std::string& name);
+
+// The network path of a printer shared by this spooler under shareName on
+// the computer of that name. printerFile() opens it.
+std::string sharePath(const std::string& computerName, const std::string& shareName);
+
+// This computer's network name.
+std::string computerName();
+
+// A print job whose bytes reach the printer as they are (raw mode). Each
+// step throws std::runtime_error with the spooler's reason on failure.
+class RawJob {
+public:
+    virtual ~RawJob() = default;
+    virtual void write(std::string_view bytes) = 0;
+    // Ends the job and lets the spooler print it. A job destroyed before
+    // finish() is cancelled.
+    virtual void finish() = 0;
+};
+
+std::unique_ptr<RawJob> startRawJob(const std::string& printerName, const std::string& title);
+
+// An output file opened on a printer target: a printer's share path or port
+// as the queries above give them, or any other file path. Replaces what the
+// target held. Each step throws std::runtime_error on failure.
+class PrinterFile {
+public:
+    virtual ~PrinterFile() = default;
+    virtual void write(std::string_view bytes) = 0;
+    // Flushes and closes; destroying an open file closes it too.
+    virtual void close() = 0;
+};
+
+std::unique_ptr<PrinterFile> openPrinterFile(const std::string& target);
+
+} // namespace platform::spooler

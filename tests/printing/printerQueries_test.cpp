@@ -1,0 +1,119 @@
+#include "framework/libSystem.h"
+#include "spoolerSupport.h"
+#include "support/testInstallation.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+class PrinterQueries : public ::testing::Test {
+protected:
+    void SetUp() override { REQUIRE_SPOOLER(); }
+
+    TestInstallation installation;
+    ShownErrors shown;
+};
+
+std::vector<std::string> systemPrinterList()
+{
+    std::istringstream lines(commandOutput("lpstat -e"));
+    std::vector<std::string> names;
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty())
+            names.push_back(line);
+    }
+    return names;
+}
+
+std::string computer()
+{
+    char name[256] = {};
+    ::gethostname(name, sizeof name - 1);
+    return name;
+}
+
+TEST_F(PrinterQueries, ListFollowsTheSystemOrder)
+{
+    const std::vector<std::string> expected = systemPrinterList();
+    ASSERT_GE(expected.size(), 3u);
+    const int count = static_cast<int>(expected.size());
+    for (int index = 0; index < count; ++index) {
+        std::string name;
+        sys_printername(index, name);
+        EXPECT_EQ(name, expected[static_cast<size_t>(index)]);
+        EXPECT_TRUE(sys_printerexists(index));
+    }
+    for (int index : { -1, count }) {
+        SCOPED_TRACE(index);
+        std::string name = "lixo";
+        sys_printername(index, name);
+        EXPECT_EQ(name, "impressora inválida");
+        EXPECT_FALSE(sys_printerexists(index));
+        std::string port = "lixo";
+        std::string path = "lixo";
+        sys_printerport(index, port);
+        sys_printernetname(index, path);
+        EXPECT_EQ(port, "");
+        EXPECT_EQ(path, "");
+    }
+}
+
+TEST_F(PrinterQueries, NamesMatchIgnoringCaseAndSurroundingSpaces)
+{
+    const std::vector<std::string> list = systemPrinterList();
+    const auto position = [&](const std::string& name) {
+        return static_cast<int>(std::find(list.begin(), list.end(), name) - list.begin());
+    };
+    const struct {
+        std::string asked;
+        int expected;
+    } cases[] = {
+        { testSpooler().rawQueue, position(testSpooler().rawQueue) },
+        { "  TEFRAW  ", position(testSpooler().rawQueue) },
+        { "\tTefPdf ", position(testSpooler().pdfQueue) },
+        { "tef raw", -1 },
+        { "tefra", -1 },
+        { "", -1 },
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE("\"" + each.asked + "\"");
+        EXPECT_EQ(sys_printerindex(each.asked), each.expected);
+        EXPECT_EQ(sys_printernameexists(each.asked), each.expected >= 0);
+    }
+}
+
+TEST_F(PrinterQueries, PortIsTheLocalDevicePathAndShareTheSpoolersNetworkPath)
+{
+    const TestSpooler& spooler = testSpooler();
+    const struct {
+        std::string queue;
+        std::string port;
+        std::string path;
+    } cases[] = {
+        // on a local device file, not shared
+        { spooler.fileQueue, spooler.fileCapture, "" },
+        // on a device of the spooler's own (no path), shared
+        { spooler.rawQueue, "", "ipp://" + computer() + ":631/printers/" + spooler.rawQueue },
+        { spooler.pdfQueue, "", "" },
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.queue);
+        const int index = sys_printerindex(each.queue);
+        ASSERT_GE(index, 0);
+        std::string port;
+        std::string path;
+        sys_printerport(index, port);
+        sys_printernetname(index, path);
+        EXPECT_EQ(port, each.port);
+        EXPECT_EQ(path, each.path);
+    }
+    std::string name;
+    sys_computername(name);
+    EXPECT_EQ(name, computer());
+    EXPECT_TRUE(shown.texts.empty());
+}
+
+} // namespace
