@@ -1,5 +1,7 @@
 #include "framework/libDialogs.h"
 
+#include "framework/textCodec.h"
+
 #include "framework/decimalText.h"
 #include "framework/libForms.h"
 #include "framework/libIcones.h"
@@ -37,19 +39,6 @@ const MessageKind* messageKind(int kind)
     return kind >= dkInformation && kind <= dkConfirmation ? &messageKinds[kind] : nullptr;
 }
 
-bool isBlank(const std::string& text)
-{
-    return text.find_first_not_of(" \t\r\n") == std::string::npos;
-}
-
-std::string trimmed(const std::string& text)
-{
-    const size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
 // A number as the prompt shows it: shortest form, the locale's separator.
 std::string formatDecimal(double value)
 {
@@ -64,7 +53,7 @@ std::string formatDecimal(double value)
 
 double parseDecimal(const std::string& typed)
 {
-    std::string text = trimmed(typed);
+    std::string text = trimmedText(typed);
     const char separator = platform::decimalSeparator();
     for (char& character : text) {
         if (character == separator)
@@ -75,15 +64,15 @@ double parseDecimal(const std::string& typed)
     double value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
     if (error != std::errc() || end != text.data() + text.size())
-        throw std::runtime_error("\"" + trimmed(typed) + "\" não é um número válido");
+        throw std::runtime_error("\"" + trimmedText(typed) + "\" não é um número válido");
     return value;
 }
 
 int parseInteger(const std::string& typed)
 {
-    const std::optional<std::int32_t> value = parseDecimalInt32(trimmed(typed));
+    const std::optional<std::int32_t> value = parseDecimalInt32(trimmedText(typed));
     if (!value)
-        throw std::runtime_error("\"" + trimmed(typed) + "\" não é um número inteiro válido");
+        throw std::runtime_error("\"" + trimmedText(typed) + "\" não é um número inteiro válido");
     return *value;
 }
 
@@ -204,7 +193,7 @@ bool dlg_inputfloat(const std::string& title, const std::string& caption, double
         [&](TVJForm& form) { form.form_addedit("ctinput", caption, formatDecimal(defaultValue), fpFull, 0); },
         [&](TVJForm& form) {
             const std::string text = static_cast<TEdit*>(form.form_findcontrol("ctinput"))->Text();
-            if (!isBlank(text))
+            if (!isBlankText(text))
                 value = parseDecimal(text);
         });
 }
@@ -217,7 +206,7 @@ bool dlg_inputinteger(const std::string& title, const std::string& caption, int 
         [&](TVJForm& form) { form.form_addedit("ctinput", caption, std::to_string(defaultValue), fpFull, 0); },
         [&](TVJForm& form) {
             const std::string text = static_cast<TEdit*>(form.form_findcontrol("ctinput"))->Text();
-            if (!isBlank(text))
+            if (!isBlankText(text))
                 value = parseInteger(text);
         });
 }

@@ -29,10 +29,10 @@ bool dlg_yesno(const std::string& message);
 // Note the order of dlg_inputfloat: the out value comes before the default.
 bool dlg_inputfloat(const std::string& title, const std::string& caption, double& value, double defaultValue);
 bool dlg_inputinteger(const std::string& title, const std::string& caption, int defaultValue, int& value);
-bool dlg_inputstring(const std::string& title, const std::string& caption, const std::string& defaultValue,
-    std::string& value);
-bool dlg_inputpassword(const std::string& title, const std::string& caption, const std::string& defaultValue,
-    std::string& value);
+bool dlg_inputstring(
+    const std::string& title, const std::string& caption, const std::string& defaultValue, std::string& value);
+bool dlg_inputpassword(
+    const std::string& title, const std::string& caption, const std::string& defaultValue, std::string& value);
 bool dlg_inputcombo(const std::string& title, const std::string& caption, const std::string& defaultValue,
     const std::string& items, std::string& value, bool editable);
 

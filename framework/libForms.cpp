@@ -1,5 +1,7 @@
 #include "framework/libForms.h"
 
+#include "framework/textCodec.h"
+
 #include "framework/libControls.h"
 #include "framework/libIcones.h"
 #include "framework/libInterface.h"
@@ -53,12 +55,6 @@ std::string keySuffix(int key)
         return " (F" + std::to_string(key - VK_F1 + 1) + ")";
     return {};
 }
-
-bool isBlank(const std::string& text)
-{
-    return text.find_first_not_of(" \t\r\n") == std::string::npos;
-}
-
 } // namespace
 
 void TVJForm::form_start(
@@ -184,7 +180,7 @@ TComboBox* TVJForm::form_addcombo(const std::string& name, const std::string& ca
         combo = new TComboBox(row);
         combo->setName(name);
         combo->setItemsText(items);
-        if (!isBlank(text))
+        if (!isBlankText(text))
             combo->setItemIndex(combo->IndexOf(text));
         combo->BorderSpacing()->setAround(5);
         if (!editable)
@@ -411,7 +407,7 @@ void TVJForm::form_keypress(TObject*, std::string& key)
             Form->SelectNext(true);
             return;
         }
-        if (!isBlank(AllowedChars) && str_pos(key, AllowedChars + "\b") == 0)
+        if (!isBlankText(AllowedChars) && str_pos(key, AllowedChars + "\b") == 0)
             key.clear();
     });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/libInterface.h"
 #include "platform/lcl/bcControls.h"
 #include "platform/lcl/bgraProgress.h"
 #include "platform/lcl/extCtrls.h"
@@ -10,8 +11,6 @@
 #include <cstdint>
 #include <string>
 #include <vector>
-
-class TVJApplyThemeObject;
 
 // Windows built in code: a title band, rows of labelled fields stacked from
 // the top, and a bar of standard buttons with function-key shortcuts.
@@ -34,14 +33,6 @@ constexpr int fpRightHalf = 2;
 // Options of form_addedit.
 constexpr int eoDigitsOnly = 1;
 constexpr int eoPassword = 2;
-
-// Theme marks the builder writes into its components' Tag.
-constexpr int tagBold = 2097152;
-constexpr int tagSize20 = 2048;
-constexpr int tagSize16 = 4096;
-constexpr int tagSize12 = 8192;
-constexpr int tagSize10 = 16384;
-constexpr int tagOwnTheme = 131072;
 
 struct TVJFormControl {
     std::string Name;

@@ -181,6 +181,25 @@ template <TVJThemeEnumeration Enum> std::string_view int_membername(Enum member)
 // Enum count: "trCurvaMedia" names no TVJThemeFont although both share "tr".
 template <TVJThemeEnumeration Enum> std::optional<Enum> int_findmember(std::string_view name);
 
+// Theme tags: bits of a control's Tag that steer how the theme dresses it.
+// A font size bit (the smallest set one wins; 10 when none is set):
+constexpr int tagSize20 = 0x800;
+constexpr int tagSize16 = 0x1000;
+constexpr int tagSize12 = 0x2000;
+constexpr int tagSize10 = 0x4000;
+constexpr int tagSize9 = 0x8000;
+// Not dressed control by control unless the theme's DressTagged is set.
+constexpr int tagSkipUnlessDressTagged = 0x10000;
+// Neither dressed nor walked into unless DressTagged is set; a window with
+// a theme of its own carries it.
+constexpr int tagOwnTheme = 0x20000;
+// Never dressed control by control (the title bar's own controls).
+constexpr int tagTitleBar = 0x40000;
+constexpr int tagColorRed = 0x80000; // font colour #FF5B5B
+constexpr int tagColorGrey = 0x100000; // font colour #C0C0C0, before red
+constexpr int tagBold = 0x200000;
+constexpr int tagItalic = 0x400000; // before bold; never both
+
 // The theme of a window or of the whole program. The sixteen colours from
 // TextColor to ActiveFontColor are working values, recomputed from
 // ThemeColor and ColorStyle before every dressing and never stored.

@@ -6,8 +6,8 @@
 #include "framework/libInifile.h"
 #include "framework/libString.h"
 #include "framework/libSystem.h"
-#include "framework/textCodec.h"
 #include "framework/liblog.h"
+#include "framework/textCodec.h"
 #include "platform/report/reportPrinter.h"
 
 #include <QString>
@@ -53,18 +53,6 @@ report::Alignment alignmentOf(std::uint8_t alignment)
 {
     return alignment <= 3 ? static_cast<report::Alignment>(alignment) : report::Alignment::Left;
 }
-
-std::string trimmed(const std::string& text)
-{
-    size_t begin = 0;
-    size_t end = text.size();
-    while (begin < end && static_cast<unsigned char>(text[begin]) <= ' ')
-        ++begin;
-    while (end > begin && static_cast<unsigned char>(text[end - 1]) <= ' ')
-        --end;
-    return text.substr(begin, end - begin);
-}
-
 template <size_t Count> int indexOfName(const std::array<std::string_view, Count>& names, const std::string& name)
 {
     for (size_t index = 0; index < Count; ++index) {
@@ -576,11 +564,11 @@ void TVJReportCupom::cupom_config()
     guarded(traceUnit, "TVJReportCupom.cupom_config", [&] {
         cupom_loadconfig();
         form.form_start("CONFIGURAÇÃO DE CUPOM", 500, 350, true, false, true);
-        form.form_fillbuttons({fbSave, fbCancel}, {VK_F1 + 1, VK_ESCAPE}, false);
-        form.form_addcombo("cbprinter", "Impressora:", joinedLines(platform::spooler::printerNames()), printername,
-            true, fpLeftHalf);
-        form.form_addcombo("cbstyle", "Formato Impressão:", joinedLines(cupomStyleNames), cupom_stylename(style),
-            false, fpRightHalf);
+        form.form_fillbuttons({ fbSave, fbCancel }, { VK_F1 + 1, VK_ESCAPE }, false);
+        form.form_addcombo(
+            "cbprinter", "Impressora:", joinedLines(platform::spooler::printerNames()), printername, true, fpLeftHalf);
+        form.form_addcombo(
+            "cbstyle", "Formato Impressão:", joinedLines(cupomStyleNames), cupom_stylename(style), false, fpRightHalf);
         form.form_addedit("edwidth", "Largura Cupom:", std::to_string(paperwidth), fpLeftHalf, eoDigitsOnly);
         form.form_addedit("edleft", "Margem Esquerda:", std::to_string(leftmargim), fpRightHalf, eoDigitsOnly);
         form.form_addedit("edright", "Margem Direita:", std::to_string(rightmargim), fpLeftHalf, eoDigitsOnly);
@@ -639,7 +627,7 @@ bool TVJReportCupom::cupom_start()
         if (!isVisualStyle(style))
             return false;
         report = std::make_unique<TVJReport>();
-        if (!trimmed(printername).empty() && sys_printernameexists(printername))
+        if (!trimmedText(printername).empty() && sys_printernameexists(printername))
             report->printerindex = sys_printerindex(printername);
         report->kind = rkReceipt;
         cupom_geometry.width = paperwidth;

@@ -28,22 +28,6 @@ ByteRange characterRange(const std::string& text, int start, int count)
     return { begin, end - begin };
 }
 
-bool isTrimmed(char character)
-{
-    return static_cast<unsigned char>(character) <= ' ';
-}
-
-std::string trimmed(const std::string& text)
-{
-    size_t begin = 0;
-    size_t end = text.size();
-    while (begin < end && isTrimmed(text[begin]))
-        ++begin;
-    while (end > begin && isTrimmed(text[end - 1]))
-        --end;
-    return text.substr(begin, end - begin);
-}
-
 // The word with its first character upper-cased.
 std::string capitalised(std::string_view word)
 {
@@ -124,7 +108,7 @@ int str_length(const std::string& text)
 std::string str_proper(const std::string& text)
 {
     return log_guarded(unit, "str_proper", [&] {
-        const std::string lower = trimmed(utf8::toLower(text));
+        const std::string lower = trimmedText(utf8::toLower(text));
         std::string result;
         size_t start = 0;
         for (size_t space = lower.find(' '); space != std::string::npos; space = lower.find(' ', start)) {

@@ -1,5 +1,7 @@
 #include "framework/libSystem.h"
 
+#include "framework/textCodec.h"
+
 #include "framework/libString.h"
 #include "framework/liblog.h"
 #include "platform/lcl/application.h"
@@ -13,21 +15,9 @@
 namespace {
 
 constexpr std::string_view unit = "libSystem";
-
-std::string trimmed(const std::string& text)
-{
-    size_t begin = 0;
-    size_t end = text.size();
-    while (begin < end && static_cast<unsigned char>(text[begin]) <= ' ')
-        ++begin;
-    while (end > begin && static_cast<unsigned char>(text[end - 1]) <= ' ')
-        --end;
-    return text.substr(begin, end - begin);
-}
-
 std::string comparable(const std::string& name)
 {
-    return str_upper(trimmed(name));
+    return str_upper(trimmedText(name));
 }
 
 } // namespace
@@ -94,7 +84,7 @@ void sys_printernetname(int index, std::string& path)
         std::string name;
         sys_printername(index, name);
         const auto details = platform::spooler::printerDetails(name);
-        if (!details || trimmed(details->shareName).empty())
+        if (!details || trimmedText(details->shareName).empty())
             return;
         std::string computer;
         sys_computername(computer);

@@ -48,16 +48,6 @@ std::string datedLine(std::string_view entry)
     line += entry;
     return line;
 }
-
-bool isBlank(std::string_view text)
-{
-    for (const char character : text) {
-        if (static_cast<unsigned char>(character) > ' ')
-            return false;
-    }
-    return true;
-}
-
 void clearPendingTrace()
 {
     state().pendingTrace.clear();
@@ -73,7 +63,7 @@ void log_trace(std::string_view unit, std::string_view routine, std::string_view
     entry += "\" - função \"";
     entry += routine;
     entry += '"';
-    if (!isBlank(message)) {
+    if (!isBlankText(message)) {
         entry += " - ";
         entry += message;
     }
@@ -141,7 +131,7 @@ void log_writefile(const std::string& fileName, const std::string& entry, bool w
         // The trace goes in as one block that ends with its own line break, so
         // the file shows the trace lines and then an empty line.
         const std::string trace = withTrace ? log_pendingtrace() : std::string();
-        if (!isBlank(trace))
+        if (!isBlankText(trace))
             lines.push_back(trace);
         const std::string line = datedLine(entry);
         lines.push_back(line);

@@ -257,3 +257,24 @@ bool sameAsciiName(std::string_view left, std::string_view right)
     }
     return true;
 }
+
+std::string trimmedText(std::string_view text)
+{
+    const auto blank = [](char character) { return static_cast<unsigned char>(character) <= ' '; };
+    size_t first = 0;
+    size_t last = text.size();
+    while (first < last && blank(text[first]))
+        ++first;
+    while (last > first && blank(text[last - 1]))
+        --last;
+    return std::string(text.substr(first, last - first));
+}
+
+bool isBlankText(std::string_view text)
+{
+    for (const char character : text) {
+        if (static_cast<unsigned char>(character) > ' ')
+            return false;
+    }
+    return true;
+}

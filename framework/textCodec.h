@@ -55,3 +55,8 @@ std::vector<std::string_view> splitLines(std::string_view text);
 // Equal texts when the letters A to Z are taken without regard to case; the
 // names of settings and enumerations are plain ASCII.
 bool sameAsciiName(std::string_view left, std::string_view right);
+
+// Trimming as the program's texts take it: blanks and control characters
+// (every code up to the space) go from both ends.
+std::string trimmedText(std::string_view text);
+bool isBlankText(std::string_view text);

@@ -147,7 +147,9 @@ void TApplication::Terminate()
         return;
     terminated_ = true;
     emit terminating();
-    QCoreApplication::quit();
+    // Exits every running event loop, and makes the ones started from now on
+    // return at once: modal windows then close unanswered.
+    QCoreApplication::exit(0);
 }
 
 void TApplication::Minimize()

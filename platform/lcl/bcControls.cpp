@@ -202,7 +202,8 @@ bool BCButtonLook::handleMouse(QEvent* event)
     return false;
 }
 
-TBCButton::TBCButton(TWinControl* parent) : TControl(parent)
+TBCButton::TBCButton(TWinControl* parent)
+    : TControl(parent)
 {
     // Made in the body: the look is a child object, and adding a child
     // already sends this button an event that reads it.
@@ -256,7 +257,8 @@ bool TBCButton::event(QEvent* event)
     return handled;
 }
 
-TBCButtonFocus::TBCButtonFocus(TWinControl* parent) : TWinControl(parent)
+TBCButtonFocus::TBCButtonFocus(TWinControl* parent)
+    : TWinControl(parent)
 {
     // Made in the body: the look is a child object, and adding a child
     // already sends this button an event that reads it.

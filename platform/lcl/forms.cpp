@@ -7,14 +7,15 @@
 #include <QCloseEvent>
 #include <QPainter>
 
-TForm::TForm()
-    : TWinControl(nullptr)
+TForm::TForm(TWinControl* parent)
+    : TWinControl(parent)
 {
     Application(); // routes keys to the windows that preview them
     Screen();
     setAttribute(Qt::WA_DeleteOnClose, false);
     setAutoFillBackground(false);
-    applyWindowFlags();
+    if (!parent)
+        applyWindowFlags();
     connect(&Application(), &TApplication::terminating, this, [this] {
         if (modalLoop_)
             setModalResult(mrCancel);
@@ -83,6 +84,8 @@ void TForm::setShowInTaskBar(bool show)
 
 void TForm::applyWindowFlags()
 {
+    if (parentWidget())
+        return;
     const bool wasVisible = isVisible();
     // A window kept out of the task bar is a tool window for the window
     // manager; frameless, dialog and stay-on-top follow the form's style.
@@ -112,6 +115,9 @@ int TForm::ShowModal()
     modalLoop_ = nullptr;
     hide();
     setWindowModality(Qt::NonModal);
+    // A loop that the application's end cut short counts as cancelled.
+    if (modalResult_ == mrNone)
+        modalResult_ = mrCancel;
     return modalResult_;
 }
 

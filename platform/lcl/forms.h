@@ -18,7 +18,9 @@ class TForm : public TWinControl {
     Q_PROPERTY(bool ShowInTaskBar READ ShowInTaskBar WRITE setShowInTaskBar)
 
 public:
-    TForm();
+    // A window of its own, or, with a parent, a form embedded in another
+    // window and filling the place its alignment gives it.
+    explicit TForm(TWinControl* parent = nullptr);
     ~TForm() override;
 
     void setCaption(const std::string& caption) override;

@@ -1,5 +1,7 @@
 #include "platform/payment/deploymentSettings.h"
 
+#include "framework/textCodec.h"
+
 #include "framework/libInifile.h"
 #include "framework/libcrypt.h"
 #include "platform/payment/paymentText.h"
@@ -35,15 +37,15 @@ DeploymentSettings loadDeploymentSettings()
 {
     DeploymentSettings settings;
     settings.client
-        = asciiLower(trimmed(ini_loadstring(fileName, section, "cliente", std::string(simulatorClientName))));
+        = asciiLower(trimmedText(ini_loadstring(fileName, section, "cliente", std::string(simulatorClientName))));
     if (settings.client.empty())
         settings.client = simulatorClientName;
-    settings.scenario = trimmed(ini_loadstring(fileName, section, "cenario", ""));
+    settings.scenario = trimmedText(ini_loadstring(fileName, section, "cenario", ""));
 
     // The enciphered form is made of the cipher's table pairs and is much
     // longer than a key, so a stored text of hexadecimal digits alone can
     // only be a key typed in by hand.
-    const std::string stored = trimmed(ini_loadstring(fileName, section, "chave", ""));
+    const std::string stored = trimmedText(ini_loadstring(fileName, section, "chave", ""));
     if (stored.empty() || onlyHexDigits(stored)) {
         settings.authenticationKey = stored;
         if (isAuthenticationKey(stored))

@@ -71,8 +71,8 @@ void heading(ReceiptText& receipt, const std::string& document, ReceiptCopy copy
     receipt.centred(document);
     receipt.centred(copyName(copy));
     receipt.rule();
-    if (!trimmed(cnpj).empty())
-        receipt.left("CNPJ: " + formatTaxNumber(trimmed(cnpj)));
+    if (!trimmedText(cnpj).empty())
+        receipt.left("CNPJ: " + formatTaxNumber(trimmedText(cnpj)));
     char number[16];
     std::snprintf(number, sizeof number, "%03d", terminal);
     receipt.left(std::string("PDV: ") + number);

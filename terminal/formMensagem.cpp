@@ -1,0 +1,95 @@
+#include "terminal/formMensagem.h"
+
+#include "framework/libForms.h"
+#include "framework/libIcones.h"
+#include "framework/libInterface.h"
+#include "framework/libInterfaceWindows.h"
+#include "platform/lcl/application.h"
+#include "terminal/formPrincipal.h"
+#include "terminal/tefState.h"
+#include "terminal/terminalLook.h"
+
+TfrMensagem::TfrMensagem(TWinControl* parent)
+    : TForm(parent)
+{
+    setName("frMensagem");
+    resize(459, 210);
+    setColor(clWhite);
+
+    pnBotao = new TPanel(this);
+    pnBotao->setName("pnBotao");
+    pnBotao->setBevelOuter(bvNone);
+    pnBotao->setHeight(70);
+    pnBotao->setAlign(alBottom);
+
+    btFecha = new TBCButton(pnBotao);
+    btFecha->setName("btFecha");
+    btFecha->setCaption("CANCELAR ESC");
+    btFecha->SetBounds(0, 0, 200, 64);
+    btFecha->BorderSpacing()->setAround(3);
+    btFecha->Rounding()->RoundX = 12;
+    btFecha->Rounding()->RoundY = 12;
+    btFecha->setTag(tagSize12);
+    setTerminalButtonLook(btFecha);
+    btFecha->OnClick = [this](TObject* sender) { btFechaClick(sender); };
+    btFecha->setAlign(alRight);
+
+    Panel1 = new TPanel(this);
+    Panel1->setName("Panel1");
+    Panel1->setBevelOuter(bvNone);
+    Panel1->setColor(clWhite);
+    Panel1->setAlign(alClient);
+
+    imIcon = new TImage(Panel1);
+    imIcon->setName("imIcon");
+    imIcon->SetBounds(0, 0, 128, 120);
+    imIcon->BorderSpacing()->setAround(10);
+    imIcon->setCenter(true);
+    imIcon->setTransparent(true);
+    imIcon->setAlign(alLeft);
+
+    lbMensagem = new TLabel(Panel1);
+    lbMensagem->setName("lbMensagem");
+    lbMensagem->setCaption("MENSAGEM");
+    lbMensagem->BorderSpacing()->setAround(10);
+    lbMensagem->Font()->setStyle(fsBold);
+    lbMensagem->Font()->setSize(15); // 20 pixels high
+    lbMensagem->setLayout(tlCenter);
+    lbMensagem->setWordWrap(true);
+    lbMensagem->setAlign(alClient);
+}
+
+void TfrMensagem::btFechaClick(TObject*)
+{
+    tef_state().cancelled = true;
+    Application().Terminate();
+}
+
+void tef_message(const std::string& title, const std::string& text, int mode)
+{
+    TefState& state = tef_state();
+    TfrPrincipal* principal = state.principal;
+    if (!principal)
+        return;
+    if (!state.mensagem) {
+        state.mensagem = new TfrMensagem(principal);
+        state.mensagem->setAlign(alClient);
+        state.mensagem->show();
+    }
+    TfrMensagem* window = state.mensagem;
+    principal->pnTitulo->setCaption(title);
+    window->lbMensagem->setCaption(text);
+    ico_load(window->btFecha, icIconCancel, -10);
+    window->btFecha->setTag(tagSize16);
+    if (mode == tmInformation) {
+        ico_load(window->imIcon, icMsgInfo, -10);
+        window->lbMensagem->setTag(tagSize16);
+    } else if (mode == tmError) {
+        ico_load(window->imIcon, icMsgError, -10);
+        window->lbMensagem->setTag(tagSize16 | tagColorRed);
+    }
+    int_setcontrols(int_processtheme(), principal, false);
+    if (state.messageShown)
+        state.messageShown(text);
+    Application().ProcessMessages();
+}

@@ -1,0 +1,121 @@
+#include "terminal/tefConfig.h"
+
+#include "framework/textCodec.h"
+
+#include "framework/decimalText.h"
+#include "framework/libInifile.h"
+#include "platform/payment/deploymentSettings.h"
+#include "platform/payment/paymentClientFactory.h"
+#include "terminal/formMensagem.h"
+#include "terminal/tefDriver.h"
+#include "terminal/tefResult.h"
+#include "terminal/tefState.h"
+
+#include <vector>
+
+namespace {
+
+constexpr const char* settingsFile = "teftarvik.ini";
+constexpr const char* section = "tarvik";
+// The first settings check that fails, as its message; empty when all pass.
+std::string settingsProblem(const TefSettings& settings)
+{
+    if (trimmedText(settings.cnpjEstabelecimento).empty())
+        return "O CNPJ do estabelecimento não foi informado!";
+    if (tef_checkdigits(settings.cnpjEstabelecimento) != settings.cnpjEstabelecimento)
+        return "O CNPJ do estabelecimento informado é inválido!";
+    if (trimmedText(settings.cnpjAdquirente).empty())
+        return "O CNPJ do adquirente não foi informado!";
+    if (tef_checkdigits(settings.cnpjAdquirente) != settings.cnpjAdquirente)
+        return "O CNPJ do adquirente informado é inválido!";
+    if (trimmedText(settings.pdv).empty())
+        return "O número do PDV não foi informado!";
+    if (parseDecimalInt32(settings.pdv).value_or(-1) < 0)
+        return "O campo \"Número do PDV\" deve conter apenas números!";
+    return {};
+}
+
+} // namespace
+
+void tef_loadconfig()
+{
+    TefSettings& settings = tef_state().settings;
+    settings.cnpjEstabelecimento = ini_loadstring(settingsFile, section, "cnpj_estabelecimento", "");
+    settings.cnpjAdquirente = ini_loadstring(settingsFile, section, "cnpj_adquirente", "");
+    settings.pdv = ini_loadstring(settingsFile, section, "pdv", "1");
+    settings.viaCliente = ini_loadbool(settingsFile, section, "viacliente", true);
+}
+
+void tef_saveconfig()
+{
+    const TefSettings& settings = tef_state().settings;
+    ini_savestring(settingsFile, section, "cnpj_estabelecimento", settings.cnpjEstabelecimento);
+    ini_savestring(settingsFile, section, "cnpj_adquirente", settings.cnpjAdquirente);
+    ini_savestring(settingsFile, section, "pdv", settings.pdv);
+    ini_savebool(settingsFile, section, "viacliente", settings.viaCliente);
+}
+
+std::string tef_checkdigits(const std::string& number)
+{
+    std::string result = number.size() > 2 ? number.substr(0, number.size() - 2) : std::string();
+    std::vector<int> digits;
+    for (const char character : number) {
+        if (character >= '0' && character <= '9')
+            digits.push_back(character - '0');
+    }
+    const bool cpf = digits.size() == 11;
+    if (!cpf && digits.size() != 14)
+        return result;
+
+    digits.resize(digits.size() - 2);
+    for (int pass = 0; pass < 2; ++pass) {
+        int sum = 0;
+        int weight = 2;
+        for (auto digit = digits.rbegin(); digit != digits.rend(); ++digit) {
+            sum += weight * *digit;
+            // A CNPJ's weights run 2 to 9 and start again; a CPF's keep growing.
+            weight = !cpf && weight == 9 ? 2 : weight + 1;
+        }
+        int check = 11 - sum % 11;
+        if (check >= 10)
+            check = 0;
+        digits.push_back(check);
+        result += static_cast<char>('0' + check);
+    }
+    return result;
+}
+
+bool tef_authenticate()
+{
+    TefState& state = tef_state();
+    tef_message("INICIANDO OPERAÇÃO", "Autenticando pdv...", tmInformation);
+    // The operator's cancel is not cleared here: a cancel while the message
+    // above shows must still end the run.
+    bool authenticated = false;
+    try {
+        const payment::DeploymentSettings deployment = payment::loadDeploymentSettings();
+        state.client = payment::createClient(deployment);
+        tef_loadconfig();
+        if (const std::string problem = settingsProblem(state.settings); !problem.empty()) {
+            tef_error(problem);
+            return false;
+        }
+        const int terminal = parseDecimalInt32(state.settings.pdv).value_or(0);
+        const int code
+            = tef_client().Authenticate(state.settings.cnpjEstabelecimento, terminal, deployment.authenticationKey);
+        if (!tef_checkcode(code, "AUTENTICAR PDV")) {
+            tef_saveresult(false);
+            return false;
+        }
+        payment::Configuration configuration;
+        configuration.value = 0;
+        authenticated = tef_checkcode(tef_client().Configure(configuration), "CONFIGURAR INTEGRAÇÃO");
+        if (!authenticated)
+            tef_saveresult(false);
+    } catch (const std::exception& failure) {
+        tef_saveresult(false);
+        tef_error(std::string("Ocorreu um erro ao autenticar o pdv: \r\n") + failure.what());
+        authenticated = false;
+    }
+    return authenticated;
+}
