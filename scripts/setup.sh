@@ -43,6 +43,10 @@ ensure_locale() {
 # Packages that building the program needs.
 BUILD_PACKAGES=(cmake ninja-build g++ ccache pkg-config qt6-base-dev qt6-multimedia-dev sox libcups2-dev libzint-dev)
 
+# Packages the demo run needs on top: a spooler with a PDF printer for the
+# receipts, and a virtual display for machines without one.
+RUN_PACKAGES=(cups cups-client cups-bsd printer-driver-cups-pdf ghostscript fonts-dejavu-core xvfb xauth)
+
 # Packages that building and running the tests needs on top.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev locales)
 # The printing tests print on a spooler of their own (scripts/spooler.sh).
