@@ -17,10 +17,7 @@ namespace {
 // Routines trace under "libForms" and report failures under "libforms".
 template <typename Body> auto traced(const char* routine, Body&& body) -> std::invoke_result_t<Body&>
 {
-    return log_guarded("libforms", routine, [&]() -> std::invoke_result_t<Body&> {
-        log_trace("libForms", routine);
-        return body();
-    });
+    return log_tracedas("libForms", "libforms", routine, std::forward<Body>(body));
 }
 
 template <typename Body> auto guarded(const char* routine, Body&& body) -> std::invoke_result_t<Body&>

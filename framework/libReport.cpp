@@ -29,10 +29,7 @@ constexpr std::string_view traceUnit = "libReport";
 
 template <typename Body> auto guarded(std::string_view tracedAs, std::string_view routine, Body&& body)
 {
-    return log_guarded(failureUnit, routine, [&] {
-        log_trace(tracedAs, routine);
-        return body();
-    });
+    return log_tracedas(tracedAs, failureUnit, routine, std::forward<Body>(body));
 }
 
 // The engine's printer, shared by every report as the one printer object of

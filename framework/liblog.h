@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 // The one failure channel of the framework units. A routine that fails writes
 // a dated line to "log_<unit>.txt" in the Logs folder, preceded by the trace
@@ -67,12 +68,21 @@ auto log_guarded(std::string_view unit, std::string_view routine, Body&& body, i
         return Result {};
 }
 
-// The same, for a routine that also records its entry in the trace.
+// The same, for a routine that also records its entry in the trace. A few
+// units trace under another spelling of their name than they report under;
+// both spellings name log files and are kept as they have always been.
+template <typename Body>
+auto log_tracedas(std::string_view traceUnit, std::string_view unit, std::string_view routine, Body&& body)
+    -> std::invoke_result_t<Body&>
+{
+    return log_guarded(unit, routine, [&]() -> std::invoke_result_t<Body&> {
+        log_trace(traceUnit, routine);
+        return body();
+    });
+}
+
 template <typename Body>
 auto log_traced(std::string_view unit, std::string_view routine, Body&& body) -> std::invoke_result_t<Body&>
 {
-    return log_guarded(unit, routine, [&]() -> std::invoke_result_t<Body&> {
-        log_trace(unit, routine);
-        return body();
-    });
+    return log_tracedas(unit, unit, routine, std::forward<Body>(body));
 }

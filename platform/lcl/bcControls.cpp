@@ -203,121 +203,24 @@ bool BCButtonLook::handleMouse(QEvent* event)
 }
 
 TBCButton::TBCButton(TWinControl* parent)
-    : TControl(parent)
+    : BCButtonBase<TControl>(parent)
 {
-    // Made in the body: the look is a child object, and adding a child
-    // already sends this button an event that reads it.
-    look_ = new BCButtonLook(this);
     setFocusPolicy(Qt::NoFocus);
     resize(123, 33);
 }
 
-void TBCButton::setGlyph(const QPixmap& glyph)
-{
-    look_->Glyph = glyph;
-    update();
-}
-
-void TBCButton::setGlyphMargin(int margin)
-{
-    look_->GlyphMargin = margin;
-    update();
-}
-
-void TBCButton::setDropDownArrow(bool arrow)
-{
-    look_->DropDownArrow = arrow;
-    update();
-}
-
-void TBCButton::setDropDownWidth(int width)
-{
-    look_->DropDownWidth = width;
-    update();
-}
-
-void TBCButton::Click()
-{
-    if (OnClick)
-        OnClick(this);
-}
-
-void TBCButton::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    look_->paint(painter, rect(), toQString(Caption()), false);
-}
-
-bool TBCButton::event(QEvent* event)
-{
-    const bool click = look_ && isEnabled() && look_->handleMouse(event);
-    const bool handled = TControl::event(event);
-    if (click)
-        Click();
-    return handled;
-}
-
 TBCButtonFocus::TBCButtonFocus(TWinControl* parent)
-    : TWinControl(parent)
+    : BCButtonBase<TWinControl>(parent)
 {
-    // Made in the body: the look is a child object, and adding a child
-    // already sends this button an event that reads it.
-    look_ = new BCButtonLook(this);
     setFocusPolicy(Qt::StrongFocus);
     resize(123, 33);
 }
 
-void TBCButtonFocus::setGlyph(const QPixmap& glyph)
-{
-    look_->Glyph = glyph;
-    update();
-}
-
-void TBCButtonFocus::setGlyphMargin(int margin)
-{
-    look_->GlyphMargin = margin;
-    update();
-}
-
-void TBCButtonFocus::setDropDownArrow(bool arrow)
-{
-    look_->DropDownArrow = arrow;
-    update();
-}
-
-void TBCButtonFocus::setDropDownWidth(int width)
-{
-    look_->DropDownWidth = width;
-    update();
-}
-
-void TBCButtonFocus::Click()
-{
-    if (OnClick)
-        OnClick(this);
-}
-
-void TBCButtonFocus::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    look_->paint(painter, rect(), toQString(Caption()), hasFocus());
-}
-
-bool TBCButtonFocus::event(QEvent* event)
-{
-    const bool click = look_ && isEnabled() && look_->handleMouse(event);
-    const bool handled = TWinControl::event(event);
-    if (click)
-        Click();
-    return handled;
-}
-
 void TBCButtonFocus::keyPressEvent(QKeyEvent* event)
 {
-    // The space bar presses a focused button.
     if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
         Click();
         return;
     }
-    TWinControl::keyPressEvent(event);
+    BCButtonBase<TWinControl>::keyPressEvent(event);
 }

@@ -3,6 +3,8 @@
 #include "platform/lcl/bgraStyle.h"
 #include "platform/lcl/controls.h"
 
+#include <QKeyEvent>
+#include <QPainter>
 #include <QPixmap>
 
 // The themed panel and the two themed buttons: the plain one never takes
@@ -73,7 +75,66 @@ private:
     bool pressed_ = false;
 };
 
-class TBCButton : public TControl {
+// The buttons' shared body over the control they are: the plain button is a
+// graphic control, the focusable one a windowed control.
+template <typename Control> class BCButtonBase : public Control {
+public:
+    explicit BCButtonBase(TWinControl* parent)
+        : Control(parent)
+    {
+        // Made in the body: the look is a child object, and adding a child
+        // already sends this button an event that reads it.
+        look_ = new BCButtonLook(this);
+    }
+
+    TBCButtonState* StateNormal() const { return look_->StateNormal; }
+    TBCButtonState* StateHover() const { return look_->StateHover; }
+    TBCButtonState* StateClicked() const { return look_->StateClicked; }
+    TBCRounding* Rounding() const { return look_->Rounding; }
+    const QPixmap& Glyph() const { return look_->Glyph; }
+    void setGlyph(const QPixmap& glyph) { change(look_->Glyph, glyph); }
+    int GlyphMargin() const { return look_->GlyphMargin; }
+    void setGlyphMargin(int margin) { change(look_->GlyphMargin, margin); }
+    bool DropDownArrow() const { return look_->DropDownArrow; }
+    void setDropDownArrow(bool arrow) { change(look_->DropDownArrow, arrow); }
+    int DropDownWidth() const { return look_->DropDownWidth; }
+    void setDropDownWidth(int width) { change(look_->DropDownWidth, width); }
+
+    // Acts as if the button had been clicked.
+    void Click()
+    {
+        if (this->OnClick)
+            this->OnClick(this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        look_->paint(painter, this->rect(), QString::fromStdString(this->Caption()), this->hasFocus());
+    }
+
+    bool event(QEvent* event) override
+    {
+        const bool click = look_ && this->isEnabled() && look_->handleMouse(event);
+        const bool handled = Control::event(event);
+        if (click)
+            Click();
+        return handled;
+    }
+
+private:
+    template <typename Value> void change(Value& field, const Value& value)
+    {
+        field = value;
+        this->update();
+    }
+
+    BCButtonLook* look_ = nullptr;
+};
+
+// A themed button that never takes the focus.
+class TBCButton : public BCButtonBase<TControl> {
     Q_OBJECT
     Q_PROPERTY(TBCButtonState* StateNormal READ StateNormal CONSTANT)
     Q_PROPERTY(TBCButtonState* StateHover READ StateHover CONSTANT)
@@ -85,30 +146,10 @@ class TBCButton : public TControl {
 
 public:
     explicit TBCButton(TWinControl* parent);
-
-    TBCButtonState* StateNormal() const { return look_->StateNormal; }
-    TBCButtonState* StateHover() const { return look_->StateHover; }
-    TBCButtonState* StateClicked() const { return look_->StateClicked; }
-    TBCRounding* Rounding() const { return look_->Rounding; }
-    const QPixmap& Glyph() const { return look_->Glyph; }
-    void setGlyph(const QPixmap& glyph);
-    int GlyphMargin() const { return look_->GlyphMargin; }
-    void setGlyphMargin(int margin);
-    bool DropDownArrow() const { return look_->DropDownArrow; }
-    void setDropDownArrow(bool arrow);
-    int DropDownWidth() const { return look_->DropDownWidth; }
-    void setDropDownWidth(int width);
-    void Click();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    bool event(QEvent* event) override;
-
-private:
-    BCButtonLook* look_ = nullptr;
 };
 
-class TBCButtonFocus : public TWinControl {
+// A themed button that takes the focus; the space bar presses it.
+class TBCButtonFocus : public BCButtonBase<TWinControl> {
     Q_OBJECT
     Q_PROPERTY(TBCButtonState* StateNormal READ StateNormal CONSTANT)
     Q_PROPERTY(TBCButtonState* StateHover READ StateHover CONSTANT)
@@ -121,25 +162,6 @@ class TBCButtonFocus : public TWinControl {
 public:
     explicit TBCButtonFocus(TWinControl* parent);
 
-    TBCButtonState* StateNormal() const { return look_->StateNormal; }
-    TBCButtonState* StateHover() const { return look_->StateHover; }
-    TBCButtonState* StateClicked() const { return look_->StateClicked; }
-    TBCRounding* Rounding() const { return look_->Rounding; }
-    const QPixmap& Glyph() const { return look_->Glyph; }
-    void setGlyph(const QPixmap& glyph);
-    int GlyphMargin() const { return look_->GlyphMargin; }
-    void setGlyphMargin(int margin);
-    bool DropDownArrow() const { return look_->DropDownArrow; }
-    void setDropDownArrow(bool arrow);
-    int DropDownWidth() const { return look_->DropDownWidth; }
-    void setDropDownWidth(int width);
-    void Click();
-
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    BCButtonLook* look_ = nullptr;
 };

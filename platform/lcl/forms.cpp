@@ -55,8 +55,12 @@ TWindowState TForm::WindowState() const
 void TForm::setWindowState(TWindowState state)
 {
     requestedState_ = state;
-    if (!isVisible())
-        return;
+    if (isVisible())
+        showInState(state);
+}
+
+void TForm::showInState(TWindowState state)
+{
     switch (state) {
     case wsMaximized:
         showMaximized();
@@ -123,17 +127,7 @@ int TForm::ShowModal()
 
 void TForm::Show()
 {
-    switch (requestedState_) {
-    case wsMaximized:
-        showMaximized();
-        break;
-    case wsMinimized:
-        showMinimized();
-        break;
-    case wsNormal:
-        show();
-        break;
-    }
+    showInState(requestedState_);
     activateWindow();
 }
 

@@ -76,6 +76,7 @@ protected:
 private:
     void applyWindowFlags();
     void placeOnScreen();
+    void showInState(TWindowState state);
     int borderStyleValue() const { return borderStyle_; }
     void setBorderStyleValue(int style) { setBorderStyle(static_cast<TFormBorderStyle>(style)); }
     int positionValue() const { return position_; }

@@ -63,15 +63,6 @@ void colorInner(QWidget* inner, TColor background, TColor text)
     inner->setAutoFillBackground(base.isValid());
 }
 
-// A windowed control made of one Qt widget that fills it and takes its focus.
-void wrapInner(TWinControl* control, QWidget* inner)
-{
-    control->setFocusProxy(inner);
-    inner->setFocusPolicy(Qt::StrongFocus);
-    inner->setGeometry(control->rect());
-    control->setFocusPolicy(Qt::StrongFocus);
-}
-
 } // namespace
 
 TLabel::TLabel(TWinControl* parent)
@@ -174,11 +165,46 @@ void TLabel::resizeEvent(QResizeEvent* event)
         AdjustSize();
 }
 
-TEdit::TEdit(TWinControl* parent)
+TWrappedControl::TWrappedControl(TWinControl* parent)
     : TWinControl(parent)
+{
+}
+
+void TWrappedControl::wrap(QWidget* inner)
+{
+    inner_ = inner;
+    setFocusProxy(inner);
+    inner->setFocusPolicy(Qt::StrongFocus);
+    inner->setGeometry(rect());
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void TWrappedControl::colorChanged()
+{
+    if (inner_)
+        colorInner(inner_, Color(), Font()->Color());
+}
+
+void TWrappedControl::fontChanged()
+{
+    TWinControl::fontChanged();
+    if (inner_)
+        inner_->setFont(font());
+    colorChanged();
+}
+
+void TWrappedControl::resizeEvent(QResizeEvent* event)
+{
+    TWinControl::resizeEvent(event);
+    if (inner_)
+        inner_->setGeometry(rect());
+}
+
+TEdit::TEdit(TWinControl* parent)
+    : TWrappedControl(parent)
     , edit_(new QLineEdit(this))
 {
-    wrapInner(this, edit_);
+    wrap(edit_);
     resize(80, edit_->sizeHint().height());
     connect(edit_, &QLineEdit::textChanged, this, [this] {
         if (OnChange)
@@ -251,24 +277,6 @@ QSize TEdit::preferredSize() const
     return QSize(width(), edit_->sizeHint().height());
 }
 
-void TEdit::colorChanged()
-{
-    colorInner(edit_, Color(), Font()->Color());
-}
-
-void TEdit::fontChanged()
-{
-    TWinControl::fontChanged();
-    edit_->setFont(font());
-    colorChanged();
-}
-
-void TEdit::resizeEvent(QResizeEvent* event)
-{
-    TWinControl::resizeEvent(event);
-    edit_->setGeometry(rect());
-}
-
 QString TEdit::textQ() const
 {
     return edit_->text();
@@ -280,12 +288,12 @@ void TEdit::setTextQ(const QString& text)
 }
 
 TComboBox::TComboBox(TWinControl* parent)
-    : TWinControl(parent)
+    : TWrappedControl(parent)
     , combo_(new QComboBox(this))
 {
     combo_->setEditable(true);
     combo_->setInsertPolicy(QComboBox::NoInsert);
-    wrapInner(this, combo_);
+    wrap(combo_);
     resize(100, combo_->sizeHint().height());
     const auto changed = [this] {
         if (OnChange)
@@ -396,24 +404,6 @@ QSize TComboBox::preferredSize() const
     return QSize(width(), combo_->sizeHint().height());
 }
 
-void TComboBox::colorChanged()
-{
-    colorInner(combo_, Color(), Font()->Color());
-}
-
-void TComboBox::fontChanged()
-{
-    TWinControl::fontChanged();
-    combo_->setFont(font());
-    colorChanged();
-}
-
-void TComboBox::resizeEvent(QResizeEvent* event)
-{
-    TWinControl::resizeEvent(event);
-    combo_->setGeometry(rect());
-}
-
 QString TComboBox::textQ() const
 {
     return combo_->currentText();
@@ -425,10 +415,10 @@ void TComboBox::setTextQ(const QString& text)
 }
 
 TCheckBox::TCheckBox(TWinControl* parent)
-    : TWinControl(parent)
+    : TWrappedControl(parent)
     , box_(new QCheckBox(this))
 {
-    wrapInner(this, box_);
+    wrap(box_);
     resize(90, box_->sizeHint().height());
     connect(box_, &QCheckBox::toggled, this, [this] {
         if (OnChange)
@@ -458,29 +448,11 @@ void TCheckBox::captionChanged()
     box_->setText(displayText(Caption()));
 }
 
-void TCheckBox::colorChanged()
-{
-    colorInner(box_, Color(), Font()->Color());
-}
-
-void TCheckBox::fontChanged()
-{
-    TWinControl::fontChanged();
-    box_->setFont(font());
-    colorChanged();
-}
-
-void TCheckBox::resizeEvent(QResizeEvent* event)
-{
-    TWinControl::resizeEvent(event);
-    box_->setGeometry(rect());
-}
-
 TRadioButton::TRadioButton(TWinControl* parent)
-    : TWinControl(parent)
+    : TWrappedControl(parent)
     , button_(new QRadioButton(this))
 {
-    wrapInner(this, button_);
+    wrap(button_);
     resize(90, button_->sizeHint().height());
     connect(button_, &QRadioButton::toggled, this, [this] {
         if (OnChange)
@@ -508,29 +480,11 @@ void TRadioButton::captionChanged()
     button_->setText(displayText(Caption()));
 }
 
-void TRadioButton::colorChanged()
-{
-    colorInner(button_, Color(), Font()->Color());
-}
-
-void TRadioButton::fontChanged()
-{
-    TWinControl::fontChanged();
-    button_->setFont(font());
-    colorChanged();
-}
-
-void TRadioButton::resizeEvent(QResizeEvent* event)
-{
-    TWinControl::resizeEvent(event);
-    button_->setGeometry(rect());
-}
-
 TMemo::TMemo(TWinControl* parent)
-    : TWinControl(parent)
+    : TWrappedControl(parent)
     , edit_(new QPlainTextEdit(this))
 {
-    wrapInner(this, edit_);
+    wrap(edit_);
     edit_->setTabChangesFocus(true);
     resize(150, 90);
     connect(edit_, &QPlainTextEdit::textChanged, this, [this] {
@@ -577,24 +531,6 @@ bool TMemo::WordWrap() const
 void TMemo::setWordWrap(bool wrap)
 {
     edit_->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-}
-
-void TMemo::colorChanged()
-{
-    colorInner(edit_, Color(), Font()->Color());
-}
-
-void TMemo::fontChanged()
-{
-    TWinControl::fontChanged();
-    edit_->setFont(font());
-    colorChanged();
-}
-
-void TMemo::resizeEvent(QResizeEvent* event)
-{
-    TWinControl::resizeEvent(event);
-    edit_->setGeometry(rect());
 }
 
 QString TMemo::textQ() const

@@ -51,8 +51,27 @@ private:
     bool transparent_ = true;
 };
 
+// A windowed control made of one Qt widget that fills it, takes its focus
+// and wears its colour and font.
+class TWrappedControl : public TWinControl {
+    Q_OBJECT
+
+public:
+    explicit TWrappedControl(TWinControl* parent);
+
+protected:
+    // Called once by the constructor of the control, with the widget made.
+    void wrap(QWidget* inner);
+    void colorChanged() override;
+    void fontChanged() override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QWidget* inner_ = nullptr;
+};
+
 // A one-line text field.
-class TEdit : public TWinControl {
+class TEdit : public TWrappedControl {
     Q_OBJECT
     Q_PROPERTY(QString Text READ textQ WRITE setTextQ)
     Q_PROPERTY(bool NumbersOnly READ NumbersOnly WRITE setNumbersOnly)
@@ -84,11 +103,6 @@ public:
 
     TNotifyEvent OnChange;
 
-protected:
-    void colorChanged() override;
-    void fontChanged() override;
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     QString textQ() const;
     void setTextQ(const QString& text);
@@ -99,7 +113,7 @@ private:
 };
 
 // A drop-down list, with or without a field for free text.
-class TComboBox : public TWinControl {
+class TComboBox : public TWrappedControl {
     Q_OBJECT
     Q_PROPERTY(QString Text READ textQ WRITE setTextQ)
     Q_PROPERTY(int ItemIndex READ ItemIndex WRITE setItemIndex)
@@ -132,11 +146,6 @@ public:
 
     TNotifyEvent OnChange;
 
-protected:
-    void colorChanged() override;
-    void fontChanged() override;
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     QString textQ() const;
     void setTextQ(const QString& text);
@@ -150,7 +159,7 @@ private:
 };
 
 // A box that can be ticked, with its caption beside it.
-class TCheckBox : public TWinControl {
+class TCheckBox : public TWrappedControl {
     Q_OBJECT
     Q_PROPERTY(bool Checked READ Checked WRITE setChecked)
 
@@ -166,16 +175,13 @@ public:
 
 protected:
     void captionChanged() override;
-    void colorChanged() override;
-    void fontChanged() override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QCheckBox* box_;
 };
 
 // One choice of a group, with its caption beside it.
-class TRadioButton : public TWinControl {
+class TRadioButton : public TWrappedControl {
     Q_OBJECT
     Q_PROPERTY(bool Checked READ Checked WRITE setChecked)
 
@@ -190,16 +196,13 @@ public:
 
 protected:
     void captionChanged() override;
-    void colorChanged() override;
-    void fontChanged() override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QRadioButton* button_;
 };
 
 // A text of several lines.
-class TMemo : public TWinControl {
+class TMemo : public TWrappedControl {
     Q_OBJECT
     Q_PROPERTY(QString Text READ textQ WRITE setTextQ)
     Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE setReadOnly)
@@ -220,11 +223,6 @@ public:
     QPlainTextEdit* textEdit() const { return edit_; }
 
     TNotifyEvent OnChange;
-
-protected:
-    void colorChanged() override;
-    void fontChanged() override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QString textQ() const;
