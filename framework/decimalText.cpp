@@ -1,5 +1,7 @@
 #include "framework/decimalText.h"
 
+#include "platform/systemLocale.h"
+
 #include <charconv>
 
 std::optional<std::int32_t> parseDecimalInt32(std::string_view text)
@@ -13,4 +15,15 @@ std::optional<std::int32_t> parseDecimalInt32(std::string_view text)
     if (error != std::errc() || end != text.data() + text.size())
         return std::nullopt;
     return value;
+}
+
+std::string formatLocaleDecimal(double value)
+{
+    char buffer[64];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    std::string text = error == std::errc() ? std::string(buffer, end) : std::string("0");
+    const size_t point = text.find('.');
+    if (point != std::string::npos)
+        text[point] = platform::decimalSeparator();
+    return text;
 }

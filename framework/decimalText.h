@@ -2,8 +2,13 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 // A decimal integer written as an optional sign followed by digits only, that
 // fits in 32 bits; anything else (blanks, hexadecimal, a fraction) is none.
 std::optional<std::int32_t> parseDecimalInt32(std::string_view text);
+
+// A real number in its shortest exact form with the machine's decimal
+// separator: 12.5 reads "12,5" in Brazil, 0 reads "0".
+std::string formatLocaleDecimal(double value);

@@ -39,18 +39,6 @@ const MessageKind* messageKind(int kind)
     return kind >= dkInformation && kind <= dkConfirmation ? &messageKinds[kind] : nullptr;
 }
 
-// A number as the prompt shows it: shortest form, the locale's separator.
-std::string formatDecimal(double value)
-{
-    char buffer[64];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    std::string text = error == std::errc() ? std::string(buffer, end) : std::string("0");
-    const size_t point = text.find('.');
-    if (point != std::string::npos)
-        text[point] = platform::decimalSeparator();
-    return text;
-}
-
 double parseDecimal(const std::string& typed)
 {
     std::string text = trimmedText(typed);
@@ -190,7 +178,7 @@ bool dlg_inputfloat(const std::string& title, const std::string& caption, double
     value = defaultValue;
     return prompt(
         "dlg_inputfloat", title, "0123456789,",
-        [&](TVJForm& form) { form.form_addedit("ctinput", caption, formatDecimal(defaultValue), fpFull, 0); },
+        [&](TVJForm& form) { form.form_addedit("ctinput", caption, formatLocaleDecimal(defaultValue), fpFull, 0); },
         [&](TVJForm& form) {
             const std::string text = static_cast<TEdit*>(form.form_findcontrol("ctinput"))->Text();
             if (!isBlankText(text))
