@@ -70,6 +70,13 @@ ScriptedOperator::ScriptedOperator(std::vector<payment::OperatorStep> steps, QOb
 void ScriptedOperator::messageShown(const std::string& text)
 {
     messages_.push_back(text);
+    // A step on the main window acts while its message shows: the message
+    // window runs the step's keys right after this call. Left to the timer,
+    // the step could come round only once a modal window covers the main
+    // window (the approval dialog follows its message at once), and would
+    // then wait for ever.
+    if (!steps_.empty() && steps_.front().target == payment::OperatorTarget::Main)
+        poll();
 }
 
 bool ScriptedOperator::stepReady(const payment::OperatorStep& step, QWidget*& window)

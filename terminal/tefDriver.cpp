@@ -1,5 +1,6 @@
 #include "terminal/tefDriver.h"
 
+#include "framework/decimalText.h"
 #include "framework/libDialogs.h"
 #include "framework/libReport.h"
 #include "framework/textCodec.h"
@@ -13,7 +14,6 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include <charconv>
 #include <map>
 
 namespace {
@@ -43,17 +43,6 @@ void pause(int milliseconds)
     QEventLoop loop;
     QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
     loop.exec();
-}
-
-std::string formatValue(double value)
-{
-    char buffer[64];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    std::string text = error == std::errc() ? std::string(buffer, end) : std::string("0");
-    const size_t point = text.find('.');
-    if (point != std::string::npos)
-        text[point] = platform::decimalSeparator();
-    return text;
 }
 
 std::string formatDateTime(const std::tm& dateTime)
@@ -162,7 +151,7 @@ void tef_answerlist(const payment::ListRequest& request)
         text += "\r\nNúmero de Controle: " + item.control;
         text += "\r\nBandeira: " + item.brand;
         text += "\r\nAdquirente: " + item.acquirer;
-        text += "\r\nValor: " + formatValue(item.value);
+        text += "\r\nValor: " + formatLocaleDecimal(item.value);
         text += "\r\nData: " + formatDateTime(item.dateTime);
     }
     tef_answer(text);

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "printing/spoolerSupport.h"
+#include "support/testInstallation.h"
+
+#include <QJsonObject>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The real program run as the PDV runs it: copied into a throw-away base
+// folder (it finds its folders from its own resolved path, so a copy, not a
+// link), given the settings a shop and a deployment would have, started with
+// a command line on Qt's offscreen platform under a Brazilian locale, and
+// judged by the files it leaves behind.
+
+// The operator's settings that pass every check.
+inline constexpr const char* validEstablishment = "11222333000181";
+inline constexpr const char* validAcquirer = "11444777000161";
+
+// A run that has not ended by then has failed: it is killed.
+inline constexpr int runLimitSeconds = 30;
+
+struct ProgramRun {
+    bool ended = false;
+    int exitCode = -1;
+    // What the program wrote on stdout and stderr, for failure messages.
+    std::string output;
+};
+
+// The result file as the PDV reads it: section "retorno", keys in order.
+using ResultKeys = std::vector<std::pair<std::string, std::string>>;
+
+class TerminalInstallation {
+public:
+    TerminalInstallation();
+
+    const TestInstallation& files() const { return installation_; }
+
+    // teftarvik.ini exactly as given.
+    void writeSettings(const std::string& text) const;
+    // Valid numbers, terminal 1.
+    void writeValidSettings(bool viaCliente = true) const;
+    // The deployment file with a valid key, naming the scenario, and the
+    // scenario itself.
+    void writeScenario(const std::string& json) const;
+    // Receipts as plain text, 40 columns, on the raw queue whose bytes the
+    // spooler captures.
+    void writeRawReceiptSettings() const;
+    // Receipts as plain text into a file of this installation (name below),
+    // for runs that must not touch the shared queue.
+    void writeFileReceiptSettings() const;
+    static constexpr const char* receiptFile = "Temp/impressora.txt";
+
+    // Runs bin/teftarvik with the arguments until it ends or the limit.
+    ProgramRun run(const std::vector<std::string>& arguments) const;
+
+    // Nothing when the file does not exist.
+    std::optional<ResultKeys> result() const;
+    std::optional<std::string> messageBytes() const;
+
+    // The journal of client calls, one object per line; empty when there is
+    // no journal.
+    std::vector<QJsonObject> journal() const;
+    std::vector<std::string> calls() const;
+    // The journal lines of one call.
+    std::vector<QJsonObject> callsOf(const std::string& call) const;
+
+private:
+    TestInstallation installation_;
+};
+
+// A scenario from its sections, each a name and its JSON value; a section
+// whose value is empty is left out.
+std::string scenarioJson(const std::vector<std::pair<std::string, std::string>>& sections);
+// Operator steps that answer the next modal windows, one key each, in order.
+std::string modalKeySteps(const std::vector<std::string>& keys);
+
+// What the PDV finds after a confirmed approval: "sucesso" first, then the
+// approval keys in their order.
+ResultKeys approvedResult(const std::string& authorization, const std::string& control, const std::string& nsu,
+    const std::string& brandCode, const std::string& brand, const std::string& acquirer);
+inline const ResultKeys failedResult = { { "sucesso", "nao" } };
+
+// The bytes of a text the terminal wrote for the PDV: Windows-1252, every
+// line ended by CR LF. The texts of the tests hold only Latin-1 letters,
+// where Windows-1252 and Latin-1 agree.
+std::string pdvTextBytes(const std::string& utf8);
+
+// A receipt as the 40-column text printer gets it: each line centred (the
+// odd space on the left), CR LF.
+std::string receiptBytes(const std::vector<std::string>& lines);
+
+size_t occurrences(const std::string& text, const std::string& part);
+
+// Keeps the other tests that print on the shared raw queue out for the life
+// of the object, and gives the bytes that reached the queue since it was
+// made. Needs the spooler: REQUIRE_SPOOLER() first.
+class CapturedReceipts {
+public:
+    CapturedReceipts();
+    // Waits for the queue to finish what the run sent.
+    std::string bytes() const;
+
+private:
+    SpoolerLock lock_;
+};
