@@ -214,14 +214,14 @@ QRect TScreen::WorkAreaRect() const
 
 void TScreen::focusMoved()
 {
-    TForm* form = ActiveForm();
-    if (form != lastForm_) {
+    QObject* form = ActiveForm();
+    if (form != lastForm_.data()) {
         lastForm_ = form;
         if (OnActiveFormChange)
             OnActiveFormChange(this);
     }
-    TControl* control = ActiveControl();
-    if (control != lastControl_) {
+    QObject* control = ActiveControl();
+    if (control != lastControl_.data()) {
         lastControl_ = control;
         if (OnActiveControlChange)
             OnActiveControlChange(this);

@@ -73,8 +73,10 @@ private:
     TScreen();
     void focusMoved();
 
-    QPointer<TForm> lastForm_;
-    QPointer<TControl> lastControl_;
+    // Kept as plain objects: the change notifications also come while a
+    // window is being destroyed, when it is no longer a form.
+    QPointer<QObject> lastForm_;
+    QPointer<QObject> lastControl_;
 };
 
 TScreen& Screen();
