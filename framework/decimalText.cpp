@@ -1,8 +1,10 @@
 #include "framework/decimalText.h"
 
+#include "framework/textCodec.h"
 #include "platform/systemLocale.h"
 
 #include <charconv>
+#include <stdexcept>
 
 std::optional<std::int32_t> parseDecimalInt32(std::string_view text)
 {
@@ -26,4 +28,13 @@ std::string formatLocaleDecimal(double value)
     if (point != std::string::npos)
         text[point] = platform::decimalSeparator();
     return text;
+}
+
+std::int32_t parseTypedInteger(std::string_view typed)
+{
+    const std::string text = trimmedText(typed);
+    const std::optional<std::int32_t> value = parseDecimalInt32(text);
+    if (!value)
+        throw std::runtime_error("\"" + text + "\" não é um número inteiro válido");
+    return *value;
 }

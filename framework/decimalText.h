@@ -12,3 +12,7 @@ std::optional<std::int32_t> parseDecimalInt32(std::string_view text);
 // A real number in its shortest exact form with the machine's decimal
 // separator: 12.5 reads "12,5" in Brazil, 0 reads "0".
 std::string formatLocaleDecimal(double value);
+
+// A whole number typed by the operator, blanks around it allowed; a text
+// that is none (letters, beyond 32 bits) throws std::runtime_error saying so.
+std::int32_t parseTypedInteger(std::string_view typed);

@@ -56,14 +56,6 @@ double parseDecimal(const std::string& typed)
     return value;
 }
 
-int parseInteger(const std::string& typed)
-{
-    const std::optional<std::int32_t> value = parseDecimalInt32(trimmedText(typed));
-    if (!value)
-        throw std::runtime_error("\"" + trimmedText(typed) + "\" não é um número inteiro válido");
-    return *value;
-}
-
 // The frame every prompt shares: OK on Enter, CANCELAR on Escape, one field
 // named "ctinput". The field is made by addField; read runs on OK.
 template <typename AddField, typename Read>
@@ -195,7 +187,7 @@ bool dlg_inputinteger(const std::string& title, const std::string& caption, int 
         [&](TVJForm& form) {
             const std::string text = static_cast<TEdit*>(form.form_findcontrol("ctinput"))->Text();
             if (!isBlankText(text))
-                value = parseInteger(text);
+                value = parseTypedInteger(text);
         });
 }
 

@@ -190,12 +190,7 @@ std::string file_soundsfolder()
 void file_write(const std::string& fileName, const std::string& text)
 {
     log_traced(unit, "file_write", [&] {
-        std::string joined;
-        joined.reserve(text.size() + text.size() / 16);
-        for (const std::string_view line : splitLines(text)) {
-            joined += line;
-            joined += "\r\n";
-        }
+        const std::string joined = joinLines(splitLines(text));
         const std::optional<std::string> ansi = platform::toAnsiCodePage(joined);
         platform::replaceFile(fileName, ansi ? *ansi : cp1252::fromUtf8(joined), platform::Durability::Synced);
     });

@@ -529,28 +529,12 @@ void TVJReportCupom::cupom_saveconfig()
 
 namespace {
 
-std::string joinedLines(const auto& names)
-{
-    std::string lines;
-    for (const auto& name : names) {
-        lines += name;
-        lines += "\r\n";
-    }
-    return lines;
-}
-
 // An empty field keeps the value; a text that is no integer stops the reading.
 void readIntegerField(TVJForm& form, const char* name, int& field)
 {
     const std::string text = static_cast<TEdit*>(form.form_findcontrol(name))->Text();
-    const size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return;
-    const std::string trimmedText = text.substr(first, text.find_last_not_of(" \t") - first + 1);
-    const std::optional<std::int32_t> value = parseDecimalInt32(trimmedText);
-    if (!value)
-        throw std::runtime_error("\"" + trimmedText + "\" não é um número inteiro válido");
-    field = *value;
+    if (!isBlankText(text))
+        field = parseTypedInteger(text);
 }
 
 } // namespace
@@ -563,16 +547,16 @@ void TVJReportCupom::cupom_config()
         form.form_start("CONFIGURAÇÃO DE CUPOM", 500, 350, true, false, true);
         form.form_fillbuttons({ fbSave, fbCancel }, { VK_F1 + 1, VK_ESCAPE }, false);
         form.form_addcombo(
-            "cbprinter", "Impressora:", joinedLines(platform::spooler::printerNames()), printername, true, fpLeftHalf);
+            "cbprinter", "Impressora:", joinLines(platform::spooler::printerNames()), printername, true, fpLeftHalf);
         form.form_addcombo(
-            "cbstyle", "Formato Impressão:", joinedLines(cupomStyleNames), cupom_stylename(style), false, fpRightHalf);
+            "cbstyle", "Formato Impressão:", joinLines(cupomStyleNames), cupom_stylename(style), false, fpRightHalf);
         form.form_addedit("edwidth", "Largura Cupom:", std::to_string(paperwidth), fpLeftHalf, eoDigitsOnly);
         form.form_addedit("edleft", "Margem Esquerda:", std::to_string(leftmargim), fpRightHalf, eoDigitsOnly);
         form.form_addedit("edright", "Margem Direita:", std::to_string(rightmargim), fpLeftHalf, eoDigitsOnly);
         form.form_addedit(
             "edbottom", "Salto Papel / Margem Inferior:", std::to_string(bottommargim), fpRightHalf, eoDigitsOnly);
         form.form_addcheck("ckbreak", "Quebrar página (formato visual)", pagebreak, fpLeftHalf);
-        form.form_addcombo("cbpagecut", "Cortar página (formato texto):", joinedLines(cupomPageCutNames),
+        form.form_addcombo("cbpagecut", "Cortar página (formato texto):", joinLines(cupomPageCutNames),
             cupom_pagecutname(pagecut), false, fpRightHalf);
         form.form_addcheck("ckpreview", "Pré-visualizar (formato visual)", preview, fpLeftHalf);
         form.form_addcheck("ckprintlogo", "Imprime logotipo, se houver", printlogo, fpRightHalf);

@@ -52,6 +52,18 @@ std::string toUtf8(std::string_view bytes);
 // last line rather than starting an empty one.
 std::vector<std::string_view> splitLines(std::string_view text);
 
+// The lines joined again, each followed by CR LF (the program's line break,
+// also the form of a combo box's items, one per line).
+template <typename Lines> std::string joinLines(const Lines& lines)
+{
+    std::string text;
+    for (const auto& line : lines) {
+        text += line;
+        text += "\r\n";
+    }
+    return text;
+}
+
 // Equal texts when the letters A to Z are taken without regard to case; the
 // names of settings and enumerations are plain ASCII.
 bool sameAsciiName(std::string_view left, std::string_view right);

@@ -3,6 +3,7 @@
 #include "framework/textCodec.h"
 
 #include "framework/libDialogs.h"
+#include "framework/textCodec.h"
 #include "terminal/formMensagem.h"
 #include "terminal/tefDriver.h"
 #include "terminal/tefResult.h"
@@ -36,14 +37,6 @@ void startAndIterate(int code, const char* title)
         tef_iterate();
 }
 
-std::string joinedLines(const std::vector<std::string>& lines)
-{
-    std::string text;
-    for (const std::string& line : lines)
-        text += line + "\r\n";
-    return text;
-}
-
 std::vector<std::string> productNames(const std::vector<payment::Product>& products)
 {
     std::vector<std::string> names;
@@ -57,13 +50,13 @@ std::optional<payment::RechargeDetails> rechargeDetails()
 {
     std::string operatorName;
     dlg_inputcombo(
-        "Operadora", "Selecione a Operadora", "", joinedLines(tef_client().ListOperators()), operatorName, false);
+        "Operadora", "Selecione a Operadora", "", joinLines(tef_client().ListOperators()), operatorName, false);
     if (isBlankText(operatorName))
         return std::nullopt;
 
     std::string productName;
     if (!dlg_inputcombo("Produto", "Selecione a Produto", "",
-            joinedLines(productNames(tef_client().ListProducts(operatorName))), productName, false))
+            joinLines(productNames(tef_client().ListProducts(operatorName))), productName, false))
         return std::nullopt;
     const std::vector<payment::Product> products = tef_client().ListProducts(operatorName);
     const auto product = std::find_if(products.begin(), products.end(),
