@@ -7,20 +7,29 @@
 #include "framework/libInterface.h"
 #include "framework/libInterfaceWindows.h"
 #include "framework/liblog.h"
+#include "platform/fileLock.h"
+#include "platform/fileReplace.h"
 #include "platform/lcl/application.h"
 #include "platform/lcl/qtText.h"
 #include "platform/payment/simulatorScenario.h"
+#include "platform/terminationRequest.h"
 #include "terminal/formPrincipal.h"
 #include "terminal/scriptedOperator.h"
+#include "terminal/tefDispatch.h"
 #include "terminal/tefState.h"
+#include "terminal/tefWindows.h"
 
 #include <QApplication>
 #include <QTimer>
 
 #include <clocale>
 #include <memory>
+#include <optional>
 
 namespace {
+
+// How long a second copy shows why it does nothing before it ends.
+constexpr int alreadyRunningMilliseconds = 2500;
 
 TefArguments commandLine()
 {
@@ -31,8 +40,25 @@ TefArguments commandLine()
     return result;
 }
 
+// One terminal per base: the lock on the configuration folder is held for
+// the whole run and dropped by the system however the run ends. Nothing
+// when another copy holds it. A folder that cannot be locked at all is
+// logged and the run goes on, as it would have without the lock.
+std::optional<platform::FileLock> lockBase(bool& anotherCopyRuns)
+{
+    anotherCopyRuns = false;
+    try {
+        std::optional<platform::FileLock> lock = platform::FileLock::tryLockFolder(file_configfolder());
+        anotherCopyRuns = !lock;
+        return lock;
+    } catch (const std::exception& failure) {
+        log_error("teftarvik", "main", failure.what(), logWrite);
+        return std::nullopt;
+    }
+}
+
 // An unattended run: the deployment's scenario names the operator's steps.
-std::unique_ptr<ScriptedOperator> scriptedOperator()
+std::unique_ptr<ScriptedOperator> scriptedOperator(TefWindowOperator& windows)
 {
     try {
         const std::optional<payment::Scenario> scenario
@@ -40,13 +66,31 @@ std::unique_ptr<ScriptedOperator> scriptedOperator()
         if (!scenario || scenario->operatorSteps.empty())
             return nullptr;
         auto robot = std::make_unique<ScriptedOperator>(scenario->operatorSteps);
-        tef_state().messageShown
+        windows.messageShown
             = [operatorRobot = robot.get()](const std::string& text) { operatorRobot->messageShown(text); };
         return robot;
     } catch (const std::exception&) {
         // The client reports an unusable scenario when the command uses it.
         return nullptr;
     }
+}
+
+// A second copy on a base whose terminal is running (a double start by the
+// PDV) touches none of the first one's files: it tells the operator and ends.
+int tellAnotherCopyRuns()
+{
+    tef_state().dispatched = true;
+    TfrPrincipal principal;
+    TefWindowOperator windows(principal);
+    tef_setoperator(&windows);
+    principal.Show();
+    tef_message("ERRO",
+        "Já existe um pagamento em andamento neste terminal. Aguarde a conclusão dele antes de iniciar outra "
+        "operação.",
+        tmError);
+    windows.pause(alreadyRunningMilliseconds);
+    tef_setoperator(nullptr);
+    return tefExitAlreadyRunning;
 }
 
 } // namespace
@@ -56,6 +100,9 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     // Numbers on the command line follow the machine's notation.
     std::setlocale(LC_ALL, "");
+    // From here a shutdown, Ctrl+C or a closed terminal ends the run the way
+    // the operator's cancel does.
+    platform::catchTerminationRequests();
     Application();
     dlg_installerrordisplay();
 
@@ -64,18 +111,29 @@ int main(int argc, char* argv[])
     int_hookscreen(int_processtheme());
 
     tef_state().arguments = commandLine();
-    const std::unique_ptr<ScriptedOperator> robot = scriptedOperator();
+    std::optional<platform::FileLock> baseLock;
+    if (tef_isknowncommand(tef_state().arguments)) {
+        bool anotherCopyRuns = false;
+        baseLock = lockBase(anotherCopyRuns);
+        if (anotherCopyRuns)
+            return tellAnotherCopyRuns();
+        // Copies of files that a killed run was replacing; with the base
+        // locked, nobody else is writing them.
+        platform::removeLeftoverReplacements(file_configfolder());
+        platform::removeLeftoverReplacements(file_logsfolder());
+    }
 
     TfrPrincipal principal;
-    tef_state().principal = &principal;
+    TefWindowOperator windows(principal);
+    tef_setoperator(&windows);
+    const std::unique_ptr<ScriptedOperator> robot = scriptedOperator(windows);
+
     principal.Show();
     // Where no window manager activates windows (a bare virtual display),
     // the command still runs once, right after the window appears.
     QTimer::singleShot(0, [] { tef_dispatch(); });
     Application().Run();
 
-    tef_state().principal = nullptr;
-    tef_state().mensagem = nullptr;
-    tef_state().configura = nullptr;
-    return 0;
+    tef_setoperator(nullptr);
+    return tef_state().exitStatus;
 }

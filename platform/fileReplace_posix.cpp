@@ -2,13 +2,18 @@
 
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace platform {
 namespace {
+
+// A replacement writes "<file>.<process id>.tmp" beside its file.
+constexpr std::string_view temporarySuffix = ".tmp";
 
 [[noreturn]] void fail(const std::string& path, int error)
 {
@@ -38,10 +43,11 @@ int writeAll(int descriptor, std::string_view bytes)
     return 0;
 }
 
+// Makes a rename or a removal in the folder durable. A folder that cannot
+// be opened or synced for this (some network file systems) keeps the file
+// content synced anyway.
 void syncFolder(const std::string& folder)
 {
-    // Makes the rename itself durable; a folder that cannot be opened for
-    // this (some network file systems) keeps the file content synced anyway.
     const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor >= 0) {
         ::fsync(descriptor);
@@ -49,9 +55,77 @@ void syncFolder(const std::string& folder)
     }
 }
 
+// "<name>.<digits>.tmp" of a process other than this one.
+bool isLeftoverOfAnotherProcess(std::string_view name)
+{
+    if (name.size() <= temporarySuffix.size() || !name.ends_with(temporarySuffix))
+        return false;
+    name.remove_suffix(temporarySuffix.size());
+    const auto dot = name.find_last_of('.');
+    if (dot == std::string_view::npos || dot == 0 || dot + 1 == name.size())
+        return false;
+    const std::string_view process = name.substr(dot + 1);
+    for (const char character : process) {
+        if (character < '0' || character > '9')
+            return false;
+    }
+    return process != std::to_string(::getpid());
+}
+
 } // namespace
 
-void replaceFile(const std::string& path, std::string_view bytes, Durability durability)
+PreparedFile::PreparedFile(std::string path, std::string temporary, Durability durability)
+    : path_(std::move(path))
+    , temporary_(std::move(temporary))
+    , durability_(durability)
+{
+}
+
+PreparedFile::PreparedFile(PreparedFile&& other) noexcept
+    : path_(std::move(other.path_))
+    , temporary_(std::exchange(other.temporary_, std::string()))
+    , durability_(other.durability_)
+{
+}
+
+PreparedFile& PreparedFile::operator=(PreparedFile&& other) noexcept
+{
+    if (this != &other) {
+        discard();
+        path_ = std::move(other.path_);
+        temporary_ = std::exchange(other.temporary_, std::string());
+        durability_ = other.durability_;
+    }
+    return *this;
+}
+
+PreparedFile::~PreparedFile()
+{
+    discard();
+}
+
+void PreparedFile::discard() noexcept
+{
+    if (!temporary_.empty())
+        ::unlink(temporary_.c_str());
+    temporary_.clear();
+}
+
+void PreparedFile::commit()
+{
+    if (temporary_.empty())
+        throw std::logic_error("prepared file committed twice: " + path_);
+    if (::rename(temporary_.c_str(), path_.c_str()) != 0) {
+        const int error = errno;
+        discard();
+        fail(path_, error);
+    }
+    temporary_.clear();
+    if (durability_ == Durability::Synced)
+        syncFolder(folderOf(path_));
+}
+
+PreparedFile prepareFile(const std::string& path, std::string_view bytes, Durability durability)
 {
     struct stat current { };
     const bool exists = ::stat(path.c_str(), &current) == 0;
@@ -62,7 +136,7 @@ void replaceFile(const std::string& path, std::string_view bytes, Durability dur
     if (exists && ::access(path.c_str(), W_OK) != 0)
         fail(path, errno);
 
-    const std::string temporary = path + "." + std::to_string(::getpid()) + ".tmp";
+    std::string temporary = path + "." + std::to_string(::getpid()) + std::string(temporarySuffix);
     const mode_t mode = exists ? (current.st_mode & 07777) : 0666;
     const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
     if (descriptor < 0)
@@ -76,14 +150,40 @@ void replaceFile(const std::string& path, std::string_view bytes, Durability dur
         error = errno;
     if (::close(descriptor) != 0 && error == 0)
         error = errno;
-    if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0)
-        error = errno;
     if (error != 0) {
         ::unlink(temporary.c_str());
         fail(path, error);
     }
+    return PreparedFile(path, std::move(temporary), durability);
+}
+
+void replaceFile(const std::string& path, std::string_view bytes, Durability durability)
+{
+    prepareFile(path, bytes, durability).commit();
+}
+
+void removeFile(const std::string& path, Durability durability)
+{
+    if (::unlink(path.c_str()) != 0) {
+        if (errno == ENOENT)
+            return;
+        throw std::runtime_error("Não foi possível apagar o arquivo \"" + path + "\": " + std::strerror(errno));
+    }
     if (durability == Durability::Synced)
         syncFolder(folderOf(path));
+}
+
+void removeLeftoverReplacements(const std::string& folder)
+{
+    DIR* directory = ::opendir(folder.c_str());
+    if (!directory)
+        return;
+    const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+    while (const dirent* entry = ::readdir(directory)) {
+        if (isLeftoverOfAnotherProcess(entry->d_name))
+            ::unlink((prefix + entry->d_name).c_str());
+    }
+    ::closedir(directory);
 }
 
 } // namespace platform

@@ -114,6 +114,16 @@ void TfrConfigura::btCancelaClick(TObject*)
     Application().Terminate();
 }
 
+void TfrConfigura::FormKeyDown(TObject*, int& key, TShiftState)
+{
+    if (key == VK_ESCAPE)
+        btCancelaClick(btCancela);
+    else if (key == VK_F1 + 1)
+        btSalvaClick(btSalva);
+    else if (key == VK_F1 + 2)
+        btCupomClick(btCupom);
+}
+
 void TfrConfigura::btCupomClick(TObject*)
 {
     TVJReportCupom cupom;
@@ -122,25 +132,22 @@ void TfrConfigura::btCupomClick(TObject*)
     cupom.cupom_config();
 }
 
-void tef_showconfig()
+void tef_showconfig(TfrPrincipal& principal)
 {
     TefState& state = tef_state();
-    TfrPrincipal* principal = state.principal;
-    if (!principal)
-        return;
-    if (!state.configura) {
-        state.configura = new TfrConfigura(principal);
-        state.configura->setAlign(alClient);
-        state.configura->show();
+    auto* window = principal.findChild<TfrConfigura*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!window) {
+        window = new TfrConfigura(&principal);
+        window->setAlign(alClient);
+        window->show();
     }
-    TfrConfigura* window = state.configura;
     tef_loadconfig();
     window->edCNPJEstabelecimento->setText(state.settings.cnpjEstabelecimento);
     window->edCNPJAdquirente->setText(state.settings.cnpjAdquirente);
     window->edPDV->setText(state.settings.pdv);
     window->ckViaCliente->setChecked(state.settings.viaCliente);
-    int_setcontrols(int_processtheme(), principal, false);
-    principal->pnTitulo->setCaption("CONFIGURAR TEF");
+    int_setcontrols(int_processtheme(), &principal, false);
+    principal.pnTitulo->setCaption("CONFIGURAR TEF");
     ico_load(window->btSalva, icIconSave, -10);
     ico_load(window->btCancela, icIconCancel, -10);
     ico_load(window->btCupom, icIconPrint, -10);

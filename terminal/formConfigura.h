@@ -31,7 +31,13 @@ public:
     void btSalvaClick(TObject* sender);
     void btCancelaClick(TObject* sender);
     void btCupomClick(TObject* sender);
+    // The keys the main window hands over while this window fills it: Esc
+    // cancels, F2 saves, F3 opens the receipt layout.
+    void FormKeyDown(TObject* sender, int& key, TShiftState shift);
 };
 
-// Opens the configuration window with the stored settings.
-void tef_showconfig();
+class TfrPrincipal;
+
+// Opens the configuration window inside the main window, with the stored
+// settings.
+void tef_showconfig(TfrPrincipal& principal);

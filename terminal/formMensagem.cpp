@@ -6,7 +6,7 @@
 #include "framework/libInterfaceWindows.h"
 #include "platform/lcl/application.h"
 #include "terminal/formPrincipal.h"
-#include "terminal/tefState.h"
+#include "terminal/tefOperator.h"
 #include "terminal/terminalLook.h"
 
 TfrMensagem::TfrMensagem(TWinControl* parent)
@@ -61,23 +61,24 @@ TfrMensagem::TfrMensagem(TWinControl* parent)
 
 void TfrMensagem::btFechaClick(TObject*)
 {
-    tef_state().cancelled = true;
-    Application().Terminate();
+    tef_requestcancel();
 }
 
-void tef_message(const std::string& title, const std::string& text, int mode)
+void TfrMensagem::FormKeyDown(TObject*, int& key, TShiftState)
 {
-    TefState& state = tef_state();
-    TfrPrincipal* principal = state.principal;
-    if (!principal)
-        return;
-    if (!state.mensagem) {
-        state.mensagem = new TfrMensagem(principal);
-        state.mensagem->setAlign(alClient);
-        state.mensagem->show();
+    if (key == VK_ESCAPE)
+        btFechaClick(btFecha);
+}
+
+void tef_showmessage(TfrPrincipal& principal, const std::string& title, const std::string& text, int mode)
+{
+    auto* window = principal.findChild<TfrMensagem*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!window) {
+        window = new TfrMensagem(&principal);
+        window->setAlign(alClient);
+        window->show();
     }
-    TfrMensagem* window = state.mensagem;
-    principal->pnTitulo->setCaption(title);
+    principal.pnTitulo->setCaption(title);
     window->lbMensagem->setCaption(text);
     ico_load(window->btFecha, icIconCancel, -10);
     window->btFecha->setTag(tagSize16);
@@ -88,8 +89,5 @@ void tef_message(const std::string& title, const std::string& text, int mode)
         ico_load(window->imIcon, icMsgError, -10);
         window->lbMensagem->setTag(tagSize16 | tagColorRed);
     }
-    int_setcontrols(int_processtheme(), principal, false);
-    if (state.messageShown)
-        state.messageShown(text);
-    Application().ProcessMessages();
+    int_setcontrols(int_processtheme(), &principal, false);
 }

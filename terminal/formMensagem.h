@@ -22,13 +22,13 @@ public:
     TBCButton* btFecha;
 
     void btFechaClick(TObject* sender);
+    // The keys the main window hands over while this window fills it: Esc
+    // is the cancel button's.
+    void FormKeyDown(TObject* sender, int& key, TShiftState shift);
 };
 
-// Modes of tef_message.
-constexpr int tmInformation = 0;
-constexpr int tmError = 1;
+class TfrPrincipal;
 
-// Shows the title and the text in the message window, creating it on the
-// first call, lets pending window events run once (so that the cancel
-// button works between two polls of an operation) and returns.
-void tef_message(const std::string& title, const std::string& text, int mode);
+// Shows the title and the text in the message window inside the main
+// window, creating it on the first call. Modes are those of tef_message.
+void tef_showmessage(TfrPrincipal& principal, const std::string& title, const std::string& text, int mode);

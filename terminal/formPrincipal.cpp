@@ -2,73 +2,11 @@
 
 #include "framework/libControls.h"
 #include "framework/libForms.h"
-#include "framework/libString.h"
 #include "platform/lcl/application.h"
 #include "terminal/formConfigura.h"
 #include "terminal/formMensagem.h"
-#include "terminal/tefConfig.h"
-#include "terminal/tefDriver.h"
-#include "terminal/tefOperations.h"
-#include "terminal/tefResult.h"
+#include "terminal/tefDispatch.h"
 #include "terminal/tefState.h"
-
-#include <QTimer>
-
-#include <functional>
-
-namespace {
-
-struct Command {
-    const char* name;
-    bool authenticates;
-    std::function<void(const TefArguments&)> work;
-};
-
-void printTest(const TefArguments&)
-{
-    tef_message("IMPRESSÃO", "Imprimindo teste!", tmInformation);
-    tef_printtext("Empresa Teste\r\nSimulação de cupom com \r\nmúltiplas linhas!");
-    tef_printtext("Empresa Teste\r\nSimulação de cupom com \r\nmúltiplas linhas!\r\nSegunda via");
-}
-
-const std::vector<Command>& commands()
-{
-    static const std::vector<Command> table = {
-        { "CONFIGURA", false, [](const TefArguments&) { tef_showconfig(); } },
-        { "CREDITO", true,
-            [](const TefArguments& arguments) {
-                tef_credit(
-                    tef_paraminteger(arguments, 3), tef_paraminteger(arguments, 4), tef_paramamount(arguments, 2));
-            } },
-        { "DEBITO", true, [](const TefArguments& arguments) { tef_debit(tef_paramamount(arguments, 2)); } },
-        { "CREDIARIO", true,
-            [](const TefArguments& arguments) {
-                tef_crediario(tef_paraminteger(arguments, 3), tef_paramamount(arguments, 2));
-            } },
-        { "REIMPRIME", true,
-            [](const TefArguments& arguments) {
-                tef_reprint(tef_paramtext(arguments, 2), tef_parambool(arguments, 3), tef_parambool(arguments, 4));
-            } },
-        { "CANCELA", true,
-            [](const TefArguments& arguments) {
-                tef_cancel(tef_paramtext(arguments, 2), tef_paramtext(arguments, 3));
-            } },
-        { "CPF", true, [](const TefArguments&) { tef_pinpadinfo(pmCpf); } },
-        { "FONE", true, [](const TefArguments&) { tef_pinpadinfo(pmFone); } },
-        { "SENHA", true, [](const TefArguments&) { tef_pinpadinfo(pmSenha); } },
-        { "RECARGA", true, [](const TefArguments&) { tef_recharge(); } },
-        { "PRINTTEST", false, printTest },
-    };
-    return table;
-}
-
-// The command word as the table compares it.
-std::string commandWord(const TefArguments& arguments)
-{
-    return str_upper(tef_paramtext(arguments, 1));
-}
-
-} // namespace
 
 TfrPrincipal::TfrPrincipal()
 {
@@ -106,19 +44,14 @@ void TfrPrincipal::FormActivate()
     tef_dispatch();
 }
 
-void TfrPrincipal::FormKeyDown(TObject*, int& key, TShiftState)
+// The window previews every key; the window that fills it below the title
+// decides what its keys do.
+void TfrPrincipal::FormKeyDown(TObject* sender, int& key, TShiftState shift)
 {
-    TefState& state = tef_state();
-    if (TfrConfigura* configura = state.configura) {
-        if (key == VK_ESCAPE)
-            configura->btCancelaClick(configura->btCancela);
-        else if (key == VK_F1 + 1)
-            configura->btSalvaClick(configura->btSalva);
-        else if (key == VK_F1 + 2)
-            configura->btCupomClick(configura->btCupom);
-    }
-    if (TfrMensagem* mensagem = state.mensagem; mensagem && key == VK_ESCAPE)
-        mensagem->btFechaClick(mensagem->btFecha);
+    if (auto* configura = findChild<TfrConfigura*>(QString(), Qt::FindDirectChildrenOnly))
+        configura->FormKeyDown(sender, key, shift);
+    if (auto* mensagem = findChild<TfrMensagem*>(QString(), Qt::FindDirectChildrenOnly))
+        mensagem->FormKeyDown(sender, key, shift);
 }
 
 void TfrPrincipal::FormKeyPress(TObject*, std::string& key)
@@ -132,27 +65,6 @@ void tef_dispatch()
     if (state.dispatched)
         return;
     state.dispatched = true;
-
-    const std::string word = commandWord(state.arguments);
-    for (const Command& command : commands()) {
-        if (word != command.name)
-            continue;
-        if (!command.authenticates) {
-            command.work(state.arguments);
-        } else {
-            if (tef_authenticate())
-                command.work(state.arguments);
-            else if (state.cancelled)
-                tef_saveresult(false);
-            tef_releaseclient();
-        }
-        break;
-    }
-    if (commandWord(state.arguments) != "CONFIGURA")
+    if (tef_runcommand(state.arguments))
         Application().Terminate();
-}
-
-void tef_releaseclient()
-{
-    tef_state().client.reset();
 }

@@ -23,5 +23,3 @@ public:
 // Runs the command of the command line, once per run, then (for every
 // command but "CONFIGURA") asks the application to end.
 void tef_dispatch();
-// Drops the terminal's payment client.
-void tef_releaseclient();

@@ -3,9 +3,7 @@
 #include "platform/lcl/application.h"
 #include "platform/lcl/qtText.h"
 #include "platform/lcl/stdCtrls.h"
-#include "terminal/formMensagem.h"
-#include "terminal/formPrincipal.h"
-#include "terminal/tefState.h"
+#include "terminal/tefOperator.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -48,6 +46,22 @@ void postKey(QWidget* target, Qt::Key key, const QString& text)
     QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
 }
 
+// The terminal's windows, found by name: the robot reaches them as a person
+// sees them, not through the terminal's state.
+QWidget* mainWindow()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->objectName() == QLatin1String("frPrincipal"))
+            return window;
+    }
+    return nullptr;
+}
+
+bool embeds(QWidget* principal, const char* name)
+{
+    return principal && principal->findChild<QWidget*>(QLatin1String(name), Qt::FindDirectChildrenOnly);
+}
+
 QWidget* focusTarget(QWidget* widget)
 {
     QWidget* target = widget;
@@ -81,17 +95,16 @@ void ScriptedOperator::messageShown(const std::string& text)
 
 bool ScriptedOperator::stepReady(const payment::OperatorStep& step, QWidget*& window)
 {
-    const TefState& state = tef_state();
     QWidget* modal = QApplication::activeModalWidget();
     const bool newModal = modal && modal->isVisible() && modal != lastModal_;
     if (step.target.value_or(payment::OperatorTarget::Modal) == payment::OperatorTarget::Modal) {
         window = modal;
         return newModal;
     }
-    window = state.principal;
+    window = mainWindow();
     if (!window || modal)
         return false;
-    if (state.configura && !state.mensagem)
+    if (embeds(window, "frConfigura") && !embeds(window, "frMensagem"))
         return true; // the configuration window: the main window is idle
     for (const std::string& text : messages_) {
         if (!step.message || text.find(*step.message) != std::string::npos)
@@ -112,7 +125,7 @@ void ScriptedOperator::poll()
         return;
     steps_.pop_front();
     messages_.clear();
-    if (window != tef_state().principal)
+    if (window != mainWindow())
         lastModal_ = window;
     act(step, window);
 }
@@ -143,7 +156,7 @@ void ScriptedOperator::act(const payment::OperatorStep& step, QWidget* window)
 
 void ScriptedOperator::finishUnattended()
 {
-    const TefState& state = tef_state();
+    QWidget* principal = mainWindow();
     QWidget* modal = QApplication::activeModalWidget();
     if (modal && modal->isVisible() && modal != lastModal_) {
         lastModal_ = modal;
@@ -151,12 +164,12 @@ void ScriptedOperator::finishUnattended()
         postKey(target, Qt::Key_Escape, keyText(Qt::Key_Escape));
         // A dialogue that asks again after Escape would never end: the
         // operation is cancelled as a person's cancel would.
-        if (state.mensagem && !cancelledAfterSteps_) {
+        if (embeds(principal, "frMensagem") && !cancelledAfterSteps_) {
             cancelledAfterSteps_ = true;
-            state.mensagem->btFechaClick(state.mensagem->btFecha);
+            tef_requestcancel();
         }
         return;
     }
-    if (!modal && state.configura && state.principal && !Application().Terminated())
-        postKey(state.principal, Qt::Key_Escape, keyText(Qt::Key_Escape));
+    if (!modal && embeds(principal, "frConfigura") && !Application().Terminated())
+        postKey(principal, Qt::Key_Escape, keyText(Qt::Key_Escape));
 }

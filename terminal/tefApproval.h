@@ -1,10 +1,8 @@
 #pragma once
 
-// Answers of the approval dialog.
-constexpr int apSim = 0;
-constexpr int apNao = 1;
-constexpr int apReimprime = 2;
+#include "terminal/tefOperator.h"
 
 // Asks the operator whether the receipt printed correctly: SIM confirms, NÃO
-// undoes, REIMPRIME prints again. A dialog closed otherwise counts as NÃO.
+// undoes, REIMPRIME prints again (apSim, apNao, apReimprime). A dialog
+// closed otherwise counts as NÃO.
 int tef_approval();

@@ -47,6 +47,12 @@ std::optional<double> parseLocaleReal(std::string text, char separator)
     return value;
 }
 
+bool isExactCents(double cents)
+{
+    constexpr double exactLimit = 9007199254740992.0; // 2^53
+    return std::isfinite(cents) && std::fabs(cents) <= exactLimit;
+}
+
 } // namespace
 
 std::string tef_paramtext(const TefArguments& arguments, int position)
@@ -69,5 +75,12 @@ std::int32_t tef_paraminteger(const TefArguments& arguments, int position)
 double tef_paramamount(const TefArguments& arguments, int position)
 {
     const std::optional<double> cents = parseLocaleReal(argumentAt(arguments, position), platform::decimalSeparator());
-    return cents ? std::trunc(*cents) / 100.0 : 0.0;
+    if (!cents || !isExactCents(*cents))
+        return 0.0;
+    return std::trunc(*cents) / 100.0;
+}
+
+bool tef_isexactamount(double amount)
+{
+    return isExactCents(amount * 100.0);
 }

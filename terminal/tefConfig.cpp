@@ -1,13 +1,12 @@
 #include "terminal/tefConfig.h"
 
-#include "framework/textCodec.h"
-
 #include "framework/decimalText.h"
 #include "framework/libInifile.h"
+#include "framework/textCodec.h"
 #include "platform/payment/deploymentSettings.h"
 #include "platform/payment/paymentClientFactory.h"
-#include "terminal/formMensagem.h"
 #include "terminal/tefDriver.h"
+#include "terminal/tefOperator.h"
 #include "terminal/tefResult.h"
 #include "terminal/tefState.h"
 
@@ -35,7 +34,18 @@ std::string settingsProblem(const TefSettings& settings)
     return {};
 }
 
+TefClientFactory& clientFactory()
+{
+    static TefClientFactory factory;
+    return factory;
+}
+
 } // namespace
+
+void tef_setclientfactory(TefClientFactory factory)
+{
+    clientFactory() = std::move(factory);
+}
 
 void tef_loadconfig()
 {
@@ -94,7 +104,7 @@ bool tef_authenticate()
     bool authenticated = false;
     try {
         const payment::DeploymentSettings deployment = payment::loadDeploymentSettings();
-        state.client = payment::createClient(deployment);
+        state.client = clientFactory() ? clientFactory()() : payment::createClient(deployment);
         tef_loadconfig();
         if (const std::string problem = settingsProblem(state.settings); !problem.empty()) {
             tef_error(problem);

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "platform/payment/paymentClient.h"
+
+#include <functional>
+#include <memory>
 #include <string>
 
 // The integration settings ("teftarvik.ini", section "tarvik") and the
@@ -16,3 +20,8 @@ std::string tef_checkdigits(const std::string& number);
 // configures it; true when the payment command may run. Every failure has
 // been reported when it returns false.
 bool tef_authenticate();
+
+// Makes the payment client of a run: by default the one the deployment
+// names. Tests put a fake provider in; an empty factory restores the default.
+using TefClientFactory = std::function<std::unique_ptr<payment::PaymentClient>()>;
+void tef_setclientfactory(TefClientFactory factory);

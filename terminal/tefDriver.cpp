@@ -1,22 +1,18 @@
 #include "terminal/tefDriver.h"
 
 #include "framework/decimalText.h"
-#include "framework/libDialogs.h"
-#include "framework/libReport.h"
+#include "framework/liblog.h"
 #include "framework/textCodec.h"
-#include "platform/lcl/application.h"
 #include "platform/systemLocale.h"
-#include "terminal/formMensagem.h"
-#include "terminal/tefApproval.h"
-#include "terminal/tefResult.h"
+#include "terminal/tefOperator.h"
 #include "terminal/tefState.h"
 
-#include <QEventLoop>
-#include <QTimer>
-
+#include <cmath>
 #include <map>
 
 namespace {
+
+constexpr const char* logUnit = "teftarvik";
 
 const std::map<int, std::string>& codeTexts()
 {
@@ -36,13 +32,47 @@ const std::map<int, std::string>& codeTexts()
     return texts;
 }
 
-// Waits while windows stay alive: the cancel button and repainting keep
-// working during the pause between two polls.
-void pause(int milliseconds)
+std::optional<TefPending>& transactionRecord()
 {
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec();
+    return tef_state().transaction;
+}
+
+// Moves the record on. Where the record is the only thing that keeps a
+// payment from being left unsettled, a failure to write it throws; on the
+// other steps it is logged and the run goes on.
+void advanceRecord(TefPendingStage stage, const std::string& answer = {})
+{
+    std::optional<TefPending>& record = transactionRecord();
+    if (!record)
+        return;
+    record->stage = stage;
+    if (!answer.empty())
+        record->answer = answer;
+    tef_savepending(*record);
+}
+
+void advanceRecordQuietly(TefPendingStage stage, const std::string& answer = {})
+{
+    try {
+        advanceRecord(stage, answer);
+    } catch (const std::exception& failure) {
+        log_error(logUnit, "tef_savepending", failure.what(), logWrite);
+    }
+}
+
+// The approval is settled and its outcome known to the PDV: the next run
+// has nothing to do about it.
+void dropRecordOfApproval()
+{
+    std::optional<TefPending>& record = transactionRecord();
+    if (!record)
+        return;
+    tef_droppending();
+    // Later approvals of the same transaction are recorded afresh.
+    TefPending transaction;
+    transaction.kind = record->kind;
+    transaction.cents = record->cents;
+    record = transaction;
 }
 
 std::string formatDateTime(const std::tm& dateTime)
@@ -53,18 +83,107 @@ std::string formatDateTime(const std::tm& dateTime)
     return text;
 }
 
-// An approval that arrives after the operator's cancel is undone: the run
-// is ending, nobody can be asked, and a payment must not be left unsettled.
-void undoAfterCancel()
+// The NSU text, or the NSU number when the text is blank.
+std::string nsuOf(const payment::ApprovedResponse& approved)
 {
-    tef_checkcode(tef_client().UndoPayment(), "DESFAZER PAGAMENTO");
+    return isBlankText(approved.nsu) ? std::to_string(approved.nsuNumber) : approved.nsu;
+}
+
+TefResultKeys resultOf(const payment::ApprovedResponse& approved)
+{
+    return {
+        { "codigo_autorizacao", approved.authorization },
+        { "numero_controle", approved.control },
+        { "nsu", nsuOf(approved) },
+        { "codigo_bandeira", std::to_string(approved.brandCode) },
+        { "nome_bandeira", approved.brand },
+        { "nome_adquirente", approved.acquirer },
+        { "cnpj_adquirente", tef_state().settings.cnpjAdquirente },
+    };
+}
+
+// Undoes the approval in flight. "Not waiting" (5) means it is not charged
+// either, so the record goes then too; any other failure leaves the record
+// for the next run to try again.
+void undoApproval(const std::string& answer)
+{
+    advanceRecordQuietly(TefPendingStage::Undoing, answer);
+    const int code = tef_client().UndoPayment();
+    tef_checkcode(code, "DESFAZER PAGAMENTO");
+    if (code == payment::resultCode::success || code == payment::resultCode::notFound)
+        dropRecordOfApproval();
+    else
+        advanceRecordQuietly(TefPendingStage::Approved);
+}
+
+// SIM: confirms the payment once its outcome is ready to be put in place.
+bool confirmApproval()
+{
+    std::optional<TefPreparedResult> outcome;
+    try {
+        outcome.emplace(tef_approvalinflight().result);
+        advanceRecord(TefPendingStage::Confirming, "SIM");
+    } catch (const std::exception& failure) {
+        // Confirmed now, the payment could be charged without the PDV ever
+        // learning of it: it is undone instead.
+        tef_error(std::string("Não foi possível gravar o resultado do pagamento para o PDV; o pagamento será "
+                              "desfeito.\r\n")
+            + failure.what());
+        undoApproval("SIM");
+        return false;
+    }
+    const int code = tef_client().ConfirmPayment();
+    if (!tef_checkcode(code, "CONFIRMAR PAGAMENTO")) {
+        // Still waiting at the provider, perhaps: the next run undoes it.
+        advanceRecordQuietly(TefPendingStage::Approved);
+        return false;
+    }
+    // From here the customer is charged: whatever follows, this run's
+    // outcome is this payment.
+    tef_state().paymentConfirmed = true;
+    advanceRecordQuietly(TefPendingStage::Confirmed);
+    try {
+        outcome->commit();
+    } catch (const std::exception& failure) {
+        log_error(logUnit, "tef_confirm", failure.what(), logWrite);
+        tef_state().exitStatus = tefExitOutcomeNotWritten;
+        // The record stays: the next run tells the operator and the PDV.
+        tef_error("O pagamento foi confirmado, mas o resultado não pôde ser gravado para o PDV. Registre a venda "
+                  "manualmente.\r\n"
+            + tef_pendingdetails(transactionRecord().value_or(TefPending {})) + "\r\n" + failure.what());
+        return true;
+    }
+    dropRecordOfApproval();
+    return true;
 }
 
 void handleApproval(const payment::ApprovedResponse& approved)
 {
     TefState& state = tef_state();
+    tef_approvalinflight() = { approved.establishmentReceipt, approved.customerReceipt, resultOf(approved) };
+    if (std::optional<TefPending>& record = transactionRecord()) {
+        record->brand = approved.brand;
+        record->nsu = nsuOf(approved);
+        record->control = approved.control;
+        record->authorization = approved.authorization;
+        record->answer.clear();
+        try {
+            advanceRecord(TefPendingStage::Approved);
+        } catch (const std::exception& failure) {
+            // Nothing durable would remember this approval if the run ended
+            // now: it is undone at once.
+            tef_error(std::string("Não foi possível registrar a transação aprovada; ela será desfeita.\r\n")
+                + failure.what());
+            undoApproval({});
+            tef_saveresult(false);
+            return;
+        }
+    }
+    // An approval that arrives after the operator's cancel is undone: the
+    // run is ending, nobody can be asked, and a payment must not be left
+    // unsettled.
     if (state.cancelled) {
-        undoAfterCancel();
+        undoApproval("CANCELAR");
         tef_saveresult(false);
         return;
     }
@@ -72,27 +191,16 @@ void handleApproval(const payment::ApprovedResponse& approved)
         "Transação aprovada!\r\nCódigo de Autorização: " + approved.authorization
             + "\r\nNúmero de Controle: " + approved.control,
         tmInformation);
-    tef_receipts() = { approved.establishmentReceipt, approved.customerReceipt };
-    if (!tef_confirm(true)) {
+    if (!tef_confirm(true))
         tef_saveresult(false);
-        return;
-    }
-    tef_saveresult(true);
-    tef_saveresultkey("codigo_autorizacao", approved.authorization);
-    tef_saveresultkey("numero_controle", approved.control);
-    tef_saveresultkey("nsu", isBlankText(approved.nsu) ? std::to_string(approved.nsuNumber) : approved.nsu);
-    tef_saveresultkey("codigo_bandeira", std::to_string(approved.brandCode));
-    tef_saveresultkey("nome_bandeira", approved.brand);
-    tef_saveresultkey("nome_adquirente", approved.acquirer);
-    tef_saveresultkey("cnpj_adquirente", state.settings.cnpjAdquirente);
 }
 
 } // namespace
 
-TefReceipts& tef_receipts()
+TefApproval& tef_approvalinflight()
 {
-    static TefReceipts receipts;
-    return receipts;
+    static TefApproval approval;
+    return approval;
 }
 
 bool tef_checkcode(int code, const std::string& title)
@@ -105,6 +213,26 @@ bool tef_checkcode(int code, const std::string& title)
     return false;
 }
 
+void tef_transaction(TefPendingKind kind, double amount, const std::string& title, const std::function<int()>& start)
+{
+    TefPending record;
+    record.kind = kind;
+    record.cents = static_cast<std::int64_t>(std::llround(amount * 100));
+    try {
+        tef_savepending(record);
+    } catch (const std::exception& failure) {
+        tef_error(std::string("Não foi possível registrar a operação; ela não foi iniciada.\r\n") + failure.what());
+        return;
+    }
+    transactionRecord() = record;
+    if (tef_checkcode(start(), title))
+        tef_iterate();
+    // An approval left waiting (its confirmation failed) keeps its record.
+    if (transactionRecord()->stage == TefPendingStage::Started)
+        tef_droppending();
+    transactionRecord().reset();
+}
+
 void tef_iterate()
 {
     TefState& state = tef_state();
@@ -113,7 +241,7 @@ void tef_iterate()
         const payment::IterationResponse response = tef_client().Iterate();
         if (response.message) {
             tef_message("PROCESSANDO", response.message->text, tmInformation);
-            pause(messagePauseMilliseconds);
+            tef_operator().pause(messagePauseMilliseconds);
         }
         if (response.parameter)
             tef_answer(response.parameter->prompt);
@@ -135,9 +263,7 @@ void tef_iterate()
 
 void tef_answer(const std::string& prompt)
 {
-    std::string answer;
-    if (!dlg_inputstring("Informação Solicitada", prompt, "", answer))
-        answer.clear();
+    const std::string answer = tef_operator().askText("Informação Solicitada", prompt).value_or("");
     if (isBlankText(answer))
         tef_client().SendParameter(" ", payment::answerAction::notAnswered);
     else
@@ -160,31 +286,32 @@ void tef_answerlist(const payment::ListRequest& request)
 bool tef_confirm(bool print)
 {
     TefState& state = tef_state();
-    const TefReceipts& receipts = tef_receipts();
+    TefOperator& person = tef_operator();
+    const TefApproval& approval = tef_approvalinflight();
     // Each REIMPRIME, and each "no" to the undo question, prints again and
     // asks again; a loop does what the dialogue's nesting would.
     for (;;) {
         if (state.cancelled) {
-            undoAfterCancel();
+            undoApproval("CANCELAR");
             return false;
         }
         if (print) {
-            if (!isBlankText(receipts.establishment))
-                tef_printtext(receipts.establishment);
-            if (!isBlankText(receipts.customer) && state.settings.viaCliente)
-                tef_printtext(receipts.customer);
+            if (!isBlankText(approval.establishmentReceipt))
+                person.printReceipt(approval.establishmentReceipt);
+            if (!isBlankText(approval.customerReceipt) && state.settings.viaCliente)
+                person.printReceipt(approval.customerReceipt);
         }
         // A cancel during the printing closes the dialogues unanswered.
         if (state.cancelled)
             continue;
-        switch (tef_approval()) {
+        switch (person.approve()) {
         case apSim:
-            return tef_checkcode(tef_client().ConfirmPayment(), "CONFIRMAR PAGAMENTO");
+            return confirmApproval();
         case apNao:
             if (state.cancelled)
                 continue;
-            if (dlg_yesno("Tem certeza que deseja cancelar o pagamento?")) {
-                tef_checkcode(tef_client().UndoPayment(), "DESFAZER PAGAMENTO");
+            if (person.askYesNo("Tem certeza que deseja cancelar o pagamento?")) {
+                undoApproval("NÃO");
                 return false;
             }
             print = true;
@@ -194,20 +321,4 @@ bool tef_confirm(bool print)
             break;
         }
     }
-}
-
-void tef_printtext(const std::string& text)
-{
-    TVJReportCupom cupom;
-    cupom.inifile = "cupom_teftarvik.ini";
-    cupom.cupom_loadconfig();
-    if (!cupom.cupom_start())
-        return;
-    cupom.linewrap = true;
-    for (std::string_view line : splitLines(text)) {
-        std::string plain(line);
-        std::erase(plain, '"');
-        cupom.cupom_line(trimmedText(plain), taCenter);
-    }
-    cupom.cupom_finish();
 }

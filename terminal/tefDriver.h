@@ -1,17 +1,32 @@
 #pragma once
 
 #include "platform/payment/paymentClient.h"
+#include "terminal/tefPending.h"
+#include "terminal/tefResult.h"
 
+#include <functional>
 #include <string>
 
 // Drives an operation the payment client has started: polls it, shows its
 // messages, asks for the values it requests, reports refusals and, on
 // approval, prints the receipts and lets the operator confirm, undo or
 // reprint.
+//
+// Every approval is recorded durably before anything else happens to it
+// (tefPending.h), and a confirmation is sent only once its outcome is
+// written in full beside the result file: a run that ends at any point
+// leaves either an outcome the PDV can trust or a record the next run
+// settles.
 
 // True for result code 0. A code with a text of its own is reported as
 // "ERRO AO " + title + the text; the others fail silently.
 bool tef_checkcode(int code, const std::string& title);
+
+// Records the transaction (kind, value), starts it with the call and, when
+// the client accepts it, drives it to its end. The record goes once nothing
+// is left unsettled; a failure raised on the way leaves it for the next run.
+void tef_transaction(TefPendingKind kind, double amount, const std::string& title, const std::function<int()>& start);
+
 // Polls until the client ends the transaction or the operator cancels.
 void tef_iterate();
 // Asks the operator for the value and sends it to the client.
@@ -20,12 +35,12 @@ void tef_answerlist(const payment::ListRequest& request);
 // Prints the receipts (when asked) and runs the approval dialogue; true when
 // the payment was confirmed.
 bool tef_confirm(bool print);
-// Prints a receipt text, centred line by line, on the receipt printer.
-void tef_printtext(const std::string& text);
 
-// The receipts of the approval being confirmed.
-struct TefReceipts {
-    std::string establishment;
-    std::string customer;
+// The approval being confirmed: its receipts, and the outcome it gives the
+// PDV once confirmed.
+struct TefApproval {
+    std::string establishmentReceipt;
+    std::string customerReceipt;
+    TefResultKeys result;
 };
-TefReceipts& tef_receipts();
+TefApproval& tef_approvalinflight();

@@ -1,17 +1,21 @@
 #include "terminal/tefOperations.h"
 
+#include "framework/liblog.h"
 #include "framework/textCodec.h"
-
-#include "framework/libDialogs.h"
-#include "framework/textCodec.h"
-#include "terminal/formMensagem.h"
+#include "terminal/tefArguments.h"
 #include "terminal/tefDriver.h"
+#include "terminal/tefOperator.h"
+#include "terminal/tefPending.h"
 #include "terminal/tefResult.h"
 #include "terminal/tefState.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
-namespace { // The frame every operation shares: its title, then its work; a failure
+namespace {
+
+// The frame every operation shares: its title, then its work; a failure
 // raised by the work is recorded and reported with the operation's prefix.
 // A cancel before the work starts ends the operation without starting it.
 template <typename Work>
@@ -30,13 +34,6 @@ void runOperation(const char* title, const char* progress, const char* failurePr
     }
 }
 
-// Starts the transaction and, when the client accepts it, drives it.
-void startAndIterate(int code, const char* title)
-{
-    if (tef_checkcode(code, title))
-        tef_iterate();
-}
-
 std::vector<std::string> productNames(const std::vector<payment::Product>& products)
 {
     std::vector<std::string> names;
@@ -48,32 +45,32 @@ std::vector<std::string> productNames(const std::vector<payment::Product>& produ
 // Asks the recharge's questions; nothing when one is not answered.
 std::optional<payment::RechargeDetails> rechargeDetails()
 {
-    std::string operatorName;
-    dlg_inputcombo(
-        "Operadora", "Selecione a Operadora", "", joinLines(tef_client().ListOperators()), operatorName, false);
+    TefOperator& person = tef_operator();
+    const std::string operatorName
+        = person.chooseItem("Operadora", "Selecione a Operadora", tef_client().ListOperators()).value_or("");
     if (isBlankText(operatorName))
         return std::nullopt;
 
-    std::string productName;
-    if (!dlg_inputcombo("Produto", "Selecione a Produto", "",
-            joinLines(productNames(tef_client().ListProducts(operatorName))), productName, false))
+    const std::optional<std::string> productName
+        = person.chooseItem("Produto", "Selecione a Produto", productNames(tef_client().ListProducts(operatorName)));
+    if (!productName)
         return std::nullopt;
     const std::vector<payment::Product> products = tef_client().ListProducts(operatorName);
     const auto product = std::find_if(products.begin(), products.end(),
-        [&](const payment::Product& candidate) { return candidate.name == productName; });
+        [&](const payment::Product& candidate) { return candidate.name == *productName; });
     if (product == products.end())
         return std::nullopt;
 
-    int areaCode = 0;
-    dlg_inputinteger("Telefone", "Informe o DDD", 0, areaCode);
+    const int areaCode = person.askInteger("Telefone", "Informe o DDD").value_or(0);
     if (areaCode == 0)
         return std::nullopt;
-    int phone = 0;
-    dlg_inputinteger("Telefone", "Informe o Número", 0, phone);
+    const int phone = person.askInteger("Telefone", "Informe o Número").value_or(0);
     if (phone == 0)
         return std::nullopt;
-    double value = 0;
-    dlg_inputfloat("Valor", "Informe o Valor", value, 0);
+    // A value the program cannot carry exactly is no number.
+    double value = person.askDecimal("Valor", "Informe o Valor").value_or(0);
+    if (!tef_isexactamount(value))
+        value = 0;
     if (value == 0)
         return std::nullopt;
 
@@ -83,6 +80,19 @@ std::optional<payment::RechargeDetails> rechargeDetails()
     details.areaCode = areaCode;
     details.value = value;
     return details;
+}
+
+// A recharge has no confirmation: once the provider approved it, it is
+// done. The record keeps that until the outcome is written, so that a run
+// that ends in between is not taken for a recharge that failed.
+void recordRecharge(TefPendingStage stage, const payment::RechargeDetails& details)
+{
+    TefPending record;
+    record.stage = stage;
+    record.kind = TefPendingKind::Recharge;
+    record.cents = static_cast<std::int64_t>(std::llround(details.value * 100));
+    record.product = details.product.name;
+    tef_savepending(record);
 }
 
 } // namespace
@@ -112,14 +122,17 @@ void tef_credit(int installmentType, int installments, double amount)
         details.installments = installments > 0 ? installments : 1;
         details.installment = installments > 1;
         details.installmentType = installmentType == 1 || installmentType == 2 ? installmentType : 1;
-        startAndIterate(tef_client().PayCredit(amount, details), "PAGAR NO CRÉDITO");
+        tef_transaction(TefPendingKind::Payment, amount, "PAGAR NO CRÉDITO",
+            [&] { return tef_client().PayCredit(amount, details); });
     });
 }
 
 void tef_debit(double amount)
 {
-    runOperation("PAGAMENTO NO DÉBITO", "Iniciando pagamento...", "Ocorreu um erro ao pagar no débito: \r\n",
-        [&] { startAndIterate(tef_client().PayDebit(amount), "PAGAR NO DÉBITO"); });
+    runOperation("PAGAMENTO NO DÉBITO", "Iniciando pagamento...", "Ocorreu um erro ao pagar no débito: \r\n", [&] {
+        tef_transaction(
+            TefPendingKind::Payment, amount, "PAGAR NO DÉBITO", [&] { return tef_client().PayDebit(amount); });
+    });
 }
 
 void tef_crediario(int installments, double amount)
@@ -128,7 +141,8 @@ void tef_crediario(int installments, double amount)
         "PAGAMENTO NO CREDIÁRIO", "Iniciando pagamento...", "Ocorreu um erro ao pagar no crediário: \r\n", [&] {
             payment::CrediarioDetails details;
             details.installments = installments;
-            startAndIterate(tef_client().PayCrediario(amount, details), "PAGAR NO CREDIÁRIO");
+            tef_transaction(TefPendingKind::Payment, amount, "PAGAR NO CREDIÁRIO",
+                [&] { return tef_client().PayCrediario(amount, details); });
         });
 }
 
@@ -138,16 +152,19 @@ void tef_reprint(const std::string& control, bool firstReceipt, bool secondRecei
         const int selector = tef_reprintselector(firstReceipt, secondReceipt);
         if (selector == 0)
             return;
-        const int code = isBlankText(control) ? tef_client().ReprintLast(selector)
-                                              : tef_client().ReprintByControl(tef_formatcontrol(control), selector);
-        startAndIterate(code, "REIMPRIMIR CUPOM");
+        tef_transaction(TefPendingKind::Reprint, 0, "REIMPRIMIR CUPOM", [&] {
+            return isBlankText(control) ? tef_client().ReprintLast(selector)
+                                        : tef_client().ReprintByControl(tef_formatcontrol(control), selector);
+        });
     });
 }
 
 void tef_cancel(const std::string& text, const std::string& control)
 {
-    runOperation("CANCELAMENTO", "Cancelando pagamento...", "Ocorreu um erro ao cancelar o pagamento: \r\n",
-        [&] { startAndIterate(tef_client().CancelPayment(text, tef_formatcontrol(control)), "CANCELAR PAGAMENTO"); });
+    runOperation("CANCELAMENTO", "Cancelando pagamento...", "Ocorreu um erro ao cancelar o pagamento: \r\n", [&] {
+        tef_transaction(TefPendingKind::Cancellation, 0, "CANCELAR PAGAMENTO",
+            [&] { return tef_client().CancelPayment(text, tef_formatcontrol(control)); });
+    });
 }
 
 void tef_pinpadinfo(TefPinpadMode mode)
@@ -162,8 +179,7 @@ void tef_pinpadinfo(TefPinpadMode mode)
             payment::PinpadRequest request;
             request.kind = modes[mode].kind;
             const std::string typed = tef_client().RequestPinpadInfo(request);
-            tef_saveresult(!typed.empty());
-            tef_saveresultkey(modes[mode].key, typed);
+            tef_saveresult(!typed.empty(), { { modes[mode].key, typed } });
         });
 }
 
@@ -175,13 +191,29 @@ void tef_recharge()
             tef_saveresult(false);
             return;
         }
+        try {
+            recordRecharge(TefPendingStage::Started, *details);
+        } catch (const std::exception& failure) {
+            tef_saveresult(false);
+            tef_error(std::string("Não foi possível registrar a recarga; ela não foi feita.\r\n") + failure.what());
+            return;
+        }
         const payment::RechargeResponse response = tef_client().Recharge(*details);
         if (response.approved) {
+            try {
+                recordRecharge(TefPendingStage::Confirmed, *details);
+            } catch (const std::exception& failure) {
+                log_error("teftarvik", "tef_recharge", failure.what(), logWrite);
+            }
             if (!isBlankText(response.establishmentReceipt))
-                tef_printtext(response.establishmentReceipt);
+                tef_operator().printReceipt(response.establishmentReceipt);
             if (!isBlankText(response.customerReceipt) && tef_state().settings.viaCliente)
-                tef_printtext(response.customerReceipt);
+                tef_operator().printReceipt(response.customerReceipt);
         }
         tef_saveresult(response.approved);
+        // A recharge whose approval the PDV could not be told of keeps its
+        // record for the next run to report.
+        if (tef_state().exitStatus != tefExitOutcomeNotWritten)
+            tef_droppending();
     });
 }

@@ -1,46 +1,113 @@
 #include "terminal/tefResult.h"
 
-#include "framework/textCodec.h"
-
-#include "framework/fileIo.h"
+#include "framework/iniDocument.h"
 #include "framework/libFiles.h"
-#include "framework/libInifile.h"
-#include "terminal/formMensagem.h"
-
-#include <filesystem>
+#include "framework/liblog.h"
+#include "framework/textCodec.h"
+#include "terminal/tefOperator.h"
+#include "terminal/tefState.h"
 
 namespace {
-void removeQuietly(const std::string& path)
+
+constexpr const char* logUnit = "teftarvik";
+
+std::string resultPath()
 {
-    std::error_code ignored;
-    std::filesystem::remove(fsPath(path), ignored);
+    return file_configfolder() + resultFileName;
+}
+
+std::string messagePath()
+{
+    return file_configfolder() + messageFileName;
+}
+
+std::string resultBytes(bool success, const TefResultKeys& keys)
+{
+    IniDocument document;
+    document.setValue("retorno", "sucesso", success ? "sim" : "nao");
+    for (const auto& [key, value] : keys) {
+        if (!isBlankText(value))
+            document.setValue("retorno", key, value);
+    }
+    return document.serialize();
+}
+
+void noteOutcomeNotWritten(const char* routine, const std::string& reason)
+{
+    log_error(logUnit, routine, reason, logWrite);
+    tef_state().exitStatus = tefExitOutcomeNotWritten;
+}
+
+std::string withNotice(const std::string& text)
+{
+    const std::string& notice = tef_state().notice;
+    return notice.empty() ? text : text + "\r\n\r\n" + notice;
 }
 
 } // namespace
 
-void tef_saveresult(bool success)
+bool tef_resetresult()
 {
-    removeQuietly(file_configfolder() + resultFileName);
-    ini_savestring(resultFileName, "retorno", "sucesso", success ? "sim" : "nao");
+    try {
+        platform::replaceFile(resultPath(), resultBytes(false, {}), platform::Durability::Synced);
+        platform::removeFile(messagePath(), platform::Durability::Synced);
+        return true;
+    } catch (const std::exception& failure) {
+        noteOutcomeNotWritten("tef_resetresult", failure.what());
+        // No outcome at all rather than an earlier run's: a PDV must not
+        // read a previous success as this operation's.
+        for (const std::string& path : { resultPath(), messagePath() }) {
+            try {
+                platform::removeFile(path, platform::Durability::Synced);
+            } catch (const std::exception& removal) {
+                log_error(logUnit, "tef_resetresult", removal.what(), logWrite);
+            }
+        }
+        tef_message("ERRO",
+            std::string("Não foi possível gravar o resultado da operação para o PDV; a operação não foi feita.\r\n")
+                + failure.what(),
+            tmError);
+        return false;
+    }
 }
 
-void tef_saveresultkey(const std::string& key, const std::string& value)
+void tef_saveresult(bool success, const TefResultKeys& keys)
 {
-    if (!isBlankText(value))
-        ini_savestring(resultFileName, "retorno", key, value);
+    if (!success && tef_state().paymentConfirmed)
+        return;
+    try {
+        platform::replaceFile(resultPath(), resultBytes(success, keys), platform::Durability::Synced);
+    } catch (const std::exception& failure) {
+        noteOutcomeNotWritten("tef_saveresult", failure.what());
+    }
+}
+
+TefPreparedResult::TefPreparedResult(const TefResultKeys& keys)
+    : file_(platform::prepareFile(resultPath(), resultBytes(true, keys), platform::Durability::Synced))
+{
+}
+
+void TefPreparedResult::commit()
+{
+    file_.commit();
+    tef_state().paymentConfirmed = true;
 }
 
 void tef_savemessage(const std::string& fileName, const std::string& text)
 {
     if (isBlankText(text) || isBlankText(fileName))
         return;
-    const std::string path = file_configfolder() + fileName;
-    removeQuietly(path);
-    file_write(path, text);
+    file_write(file_configfolder() + fileName, text);
 }
 
 void tef_error(const std::string& text)
 {
-    tef_savemessage(messageFileName, text);
+    tef_savemessage(messageFileName, withNotice(text));
     tef_message("ERRO", text, tmError);
+}
+
+void tef_setnotice(const std::string& text)
+{
+    tef_state().notice = text;
+    tef_savemessage(messageFileName, text);
 }

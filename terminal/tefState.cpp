@@ -6,6 +6,11 @@ TefState& tef_state()
     return state;
 }
 
+void tef_resetstate()
+{
+    tef_state() = TefState {};
+}
+
 payment::PaymentClient& tef_client()
 {
     if (!tef_state().client)

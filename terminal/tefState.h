@@ -2,14 +2,11 @@
 
 #include "platform/payment/paymentClient.h"
 #include "terminal/tefArguments.h"
+#include "terminal/tefPending.h"
 
-#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
-
-class TfrConfigura;
-class TfrMensagem;
-class TfrPrincipal;
 
 // The integration settings of "teftarvik.ini", section "tarvik".
 struct TefSettings {
@@ -18,6 +15,14 @@ struct TefSettings {
     std::string pdv = "1";
     bool viaCliente = true;
 };
+
+// Exit statuses of the program, for the PDV beside the result file.
+constexpr int tefExitNormal = 0;
+// Another copy of the terminal is running on this base; nothing was done.
+constexpr int tefExitAlreadyRunning = 2;
+// The outcome could not be written for the PDV: the result file is missing
+// or holds what the run could write before the failure.
+constexpr int tefExitOutcomeNotWritten = 3;
 
 // The terminal's state for the short life of one run.
 struct TefState {
@@ -28,15 +33,21 @@ struct TefState {
     bool cancelled = false;
     TefSettings settings;
     std::unique_ptr<payment::PaymentClient> client;
-    TfrPrincipal* principal = nullptr;
-    TfrMensagem* mensagem = nullptr;
-    TfrConfigura* configura = nullptr;
-    // Told of every message the message window shows (the scripted operator
-    // waits for them).
-    std::function<void(const std::string& text)> messageShown;
+    // Set once a payment of this run was confirmed and its outcome written:
+    // whatever follows in the run, the PDV reads that payment.
+    bool paymentConfirmed = false;
+    // The record of the transaction in flight (tefPending.h), its stage
+    // moving with the approval; empty outside a transaction.
+    std::optional<TefPending> transaction;
+    // What became of an operation an earlier run left interrupted; every
+    // report of this run carries it for the PDV.
+    std::string notice;
+    int exitStatus = tefExitNormal;
 };
 
 TefState& tef_state();
+// A fresh state, as a new run starts with.
+void tef_resetstate();
 
 // The client of the running command; throws when there is none.
 payment::PaymentClient& tef_client();

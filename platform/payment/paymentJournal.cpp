@@ -5,6 +5,7 @@
 #include "framework/liblog.h"
 #include "framework/textCodec.h"
 #include "platform/clock.h"
+#include "platform/fileAppend.h"
 #include "platform/payment/responseJson.h"
 #include "platform/systemLocale.h"
 
@@ -13,7 +14,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 namespace payment {
 
@@ -45,17 +45,11 @@ std::string localTimestamp()
 void appendToJournal(const std::string& line)
 {
     const std::string folder = file_logsfolder();
-    const std::filesystem::path journal = fsPath(folder + std::string(journalFileName));
+    const std::string journal = folder + std::string(journalFileName);
     std::error_code error;
-    if (std::filesystem::file_size(journal, error) >= journalSizeCap && !error)
-        std::filesystem::rename(journal, fsPath(folder + std::string(previousJournalFileName)));
-
-    std::ofstream stream(journal, std::ios::binary | std::ios::app);
-    stream << line << '\n';
-    stream.close();
-    if (!stream)
-        throw std::runtime_error("Não foi possível gravar o diário do cliente de pagamento em \"" + folder
-            + std::string(journalFileName) + "\"");
+    if (std::filesystem::file_size(fsPath(journal), error) >= journalSizeCap && !error)
+        std::filesystem::rename(fsPath(journal), fsPath(folder + std::string(previousJournalFileName)));
+    platform::appendLine(journal, line);
 }
 
 void writeEntry(bool& failureReported, Operation operation, const QJsonObject& args, const QJsonValue& result) noexcept
@@ -111,7 +105,11 @@ QJsonObject length(std::string_view typed)
 
 QJsonObject length(std::int64_t typedNumber)
 {
-    return length(std::to_string(typedNumber < 0 ? -typedNumber : typedNumber));
+    // Digits only; negating the number itself would overflow at its lowest value.
+    std::string digits = std::to_string(typedNumber);
+    if (digits.front() == '-')
+        digits.erase(0, 1);
+    return length(digits);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "platform/systemLocale.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace payment {
@@ -95,10 +96,9 @@ std::string newControl(SimulatorStore& store, const std::tm& when)
 {
     const std::string date = padded(when.tm_year % 100, 2) + padded(when.tm_mon + 1, 2) + padded(when.tm_mday, 2);
     std::string control;
-    do {
-        ++store.sequence;
-        control = date + padded(store.sequence % 100000, 5);
-    } while (store.find(control));
+    do
+        control = date + padded(store.advanceSequence() % 100000, 5);
+    while (store.find(control));
     return control;
 }
 
@@ -242,61 +242,63 @@ int SimulatorClient::start(Operation operation, const std::function<Plan()>& bui
 
 SimulatorClient::Plan SimulatorClient::payment(const Payment& payment)
 {
-    if (!(payment.amount > 0))
+    if (!std::isfinite(payment.amount) || !(payment.amount > 0))
         return { resultCode::invalidRequest, {} };
 
     Plan plan;
     for (const std::string& text : payment.messages)
         plan.steps.push_back([text] { return messageResponse(text); });
     plan.steps.push_back([this, payment] {
-        SimulatorStore store = loadSimulatorStore();
-        // A new payment settles one left pending by a run that ended without
-        // confirming, the way providers undo it.
-        undoPending(store);
+        const IterationResponse approved = updateSimulatorStore([&](SimulatorStore& store) {
+            // A new payment settles one left pending by a run that ended without
+            // confirming, the way providers undo it.
+            undoPending(store);
 
-        const std::tm when = localNow();
-        StoredTransaction transaction;
-        transaction.control = newControl(store, when);
-        transaction.kind = payment.kind;
-        transaction.status = TransactionStatus::Pending;
-        transaction.amount = payment.amount;
-        transaction.installments = payment.installments;
-        transaction.title = payment.title;
-        transaction.dateTime = formatDateTime(when);
-        transaction.authorization = nextDigits(6);
-        transaction.nsuNumber = nsuNumber(store);
-        transaction.nsu = padded(transaction.nsuNumber, 6);
-        const std::int64_t brandIndex = store.sequence % 3;
-        const Brand brand = payment.kind == TransactionKind::Credit ? creditBrands[brandIndex]
-            : payment.kind == TransactionKind::Debit                ? debitBrands[brandIndex]
-                                                                    : crediarioBrand;
-        transaction.brand = brand.name;
-        transaction.brandCode = brand.code;
-        transaction.acquirer = acquirerName;
-        transaction.cardEnding = nextDigits(4);
+            const std::tm when = localNow();
+            StoredTransaction transaction;
+            transaction.control = newControl(store, when);
+            transaction.kind = payment.kind;
+            transaction.status = TransactionStatus::Pending;
+            transaction.amount = payment.amount;
+            transaction.installments = payment.installments;
+            transaction.title = payment.title;
+            transaction.dateTime = formatDateTime(when);
+            transaction.authorization = nextDigits(6);
+            transaction.nsuNumber = nsuNumber(store);
+            transaction.nsu = padded(transaction.nsuNumber, 6);
+            const std::int64_t brandIndex = store.sequence % 3;
+            const Brand brand = payment.kind == TransactionKind::Credit ? creditBrands[brandIndex]
+                : payment.kind == TransactionKind::Debit                ? debitBrands[brandIndex]
+                                                                        : crediarioBrand;
+            transaction.brand = brand.name;
+            transaction.brandCode = brand.code;
+            transaction.acquirer = acquirerName;
+            transaction.cardEnding = nextDigits(4);
 
-        ReceiptFacts facts;
-        facts.cnpj = cnpj_;
-        facts.terminal = terminal_;
-        facts.title = transaction.title;
-        facts.brand = transaction.brand;
-        facts.acquirer = transaction.acquirer;
-        facts.cardEnding = transaction.cardEnding;
-        facts.amount = transaction.amount;
-        facts.installmentLine = payment.installmentLine;
-        facts.when = when;
-        facts.authorization = transaction.authorization;
-        facts.nsu = transaction.nsu;
-        facts.control = transaction.control;
-        transaction.establishmentReceipt = paymentReceipt(facts, ReceiptCopy::Establishment);
-        transaction.customerReceipt = paymentReceipt(facts, ReceiptCopy::Customer);
+            ReceiptFacts facts;
+            facts.cnpj = cnpj_;
+            facts.terminal = terminal_;
+            facts.title = transaction.title;
+            facts.brand = transaction.brand;
+            facts.acquirer = transaction.acquirer;
+            facts.cardEnding = transaction.cardEnding;
+            facts.amount = transaction.amount;
+            facts.installmentLine = payment.installmentLine;
+            facts.when = when;
+            facts.authorization = transaction.authorization;
+            facts.nsu = transaction.nsu;
+            facts.control = transaction.control;
+            transaction.establishmentReceipt = paymentReceipt(facts, ReceiptCopy::Establishment);
+            transaction.customerReceipt = paymentReceipt(facts, ReceiptCopy::Customer);
 
-        store.pending = PendingApproval { transaction.control, false };
-        store.lastControl = transaction.control;
-        store.transactions.push_back(transaction);
-        saveSimulatorStore(store);
+            store.pending = PendingApproval { transaction.control, false };
+            store.lastControl = transaction.control;
+            store.transactions.push_back(transaction);
+            return finalResponse(
+                approvalOf(transaction, transaction.establishmentReceipt, transaction.customerReceipt));
+        });
         nothingToSettle_ = false;
-        return finalResponse(approvalOf(transaction, transaction.establishmentReceipt, transaction.customerReceipt));
+        return approved;
     });
     return plan;
 }
@@ -339,45 +341,49 @@ SimulatorClient::Plan SimulatorClient::cancellation(const std::string& control)
     plan.steps.push_back([] { return messageResponse("CANCELAMENTO DE VENDA"); });
     plan.steps.push_back([] { return messageResponse("PROCESSANDO..."); });
     plan.steps.push_back([this, control = transaction->control] {
-        SimulatorStore current = loadSimulatorStore();
-        undoPending(current);
-        StoredTransaction* sale = current.find(control);
-        if (!sale || sale->status != TransactionStatus::Confirmed) {
-            IterationResponse refused;
-            refused.kind = responseKind::finished;
-            refused.refused = RefusedResponse { resultCode::notFound, "TRANSAÇÃO NÃO ENCONTRADA" };
-            return refused;
-        }
+        const IterationResponse response = updateSimulatorStore([&](SimulatorStore& current) {
+            // Another run may have cancelled the sale since this one began.
+            StoredTransaction* sale = current.find(control);
+            if (!sale || sale->status != TransactionStatus::Confirmed) {
+                IterationResponse refused;
+                refused.kind = responseKind::finished;
+                refused.refused = RefusedResponse { resultCode::notFound, "TRANSAÇÃO NÃO ENCONTRADA" };
+                return refused;
+            }
+            undoPending(current);
 
-        const std::tm when = localNow();
-        ++current.sequence;
-        ReceiptFacts facts;
-        facts.cnpj = cnpj_;
-        facts.terminal = terminal_;
-        facts.title = sale->title;
-        facts.brand = sale->brand;
-        facts.acquirer = sale->acquirer;
-        facts.cardEnding = sale->cardEnding;
-        facts.amount = sale->amount;
-        facts.when = when;
-        facts.authorization = nextDigits(6);
-        facts.nsu = padded(nsuNumber(current), 6);
-        facts.control = sale->control;
-        sale->cancellationEstablishmentReceipt
-            = cancellationReceipt(facts, saleDate(sale->dateTime), ReceiptCopy::Establishment);
-        sale->cancellationCustomerReceipt = cancellationReceipt(facts, saleDate(sale->dateTime), ReceiptCopy::Customer);
+            const std::tm when = localNow();
+            current.advanceSequence();
+            ReceiptFacts facts;
+            facts.cnpj = cnpj_;
+            facts.terminal = terminal_;
+            facts.title = sale->title;
+            facts.brand = sale->brand;
+            facts.acquirer = sale->acquirer;
+            facts.cardEnding = sale->cardEnding;
+            facts.amount = sale->amount;
+            facts.when = when;
+            facts.authorization = nextDigits(6);
+            facts.nsu = padded(nsuNumber(current), 6);
+            facts.control = sale->control;
+            sale->cancellationEstablishmentReceipt
+                = cancellationReceipt(facts, saleDate(sale->dateTime), ReceiptCopy::Establishment);
+            sale->cancellationCustomerReceipt
+                = cancellationReceipt(facts, saleDate(sale->dateTime), ReceiptCopy::Customer);
 
-        ApprovedResponse approved
-            = approvalOf(*sale, sale->cancellationEstablishmentReceipt, sale->cancellationCustomerReceipt);
-        approved.authorization = facts.authorization;
-        approved.nsu = facts.nsu;
-        approved.nsuNumber = nsuNumber(current);
+            ApprovedResponse approval
+                = approvalOf(*sale, sale->cancellationEstablishmentReceipt, sale->cancellationCustomerReceipt);
+            approval.authorization = facts.authorization;
+            approval.nsu = facts.nsu;
+            approval.nsuNumber = nsuNumber(current);
 
-        current.pending = PendingApproval { sale->control, true };
-        current.lastControl = sale->control;
-        saveSimulatorStore(current);
-        nothingToSettle_ = false;
-        return finalResponse(approved);
+            current.pending = PendingApproval { sale->control, true };
+            current.lastControl = sale->control;
+            return finalResponse(approval);
+        });
+        if (response.approved)
+            nothingToSettle_ = false;
+        return response;
     });
     return plan;
 }
@@ -391,18 +397,18 @@ int SimulatorClient::settle(Operation operation, bool confirm)
     if (nothingToSettle_)
         return resultCode::success;
 
-    SimulatorStore store = loadSimulatorStore();
-    if (!store.pending)
-        return resultCode::notFound;
-    if (StoredTransaction* transaction = store.find(store.pending->control)) {
-        if (!store.pending->cancellation)
-            transaction->status = confirm ? TransactionStatus::Confirmed : TransactionStatus::Undone;
-        else if (confirm)
-            transaction->status = TransactionStatus::Cancelled;
-    }
-    store.pending.reset();
-    saveSimulatorStore(store);
-    return resultCode::success;
+    return updateSimulatorStore([confirm](SimulatorStore& store) {
+        if (!store.pending)
+            return resultCode::notFound;
+        if (StoredTransaction* transaction = store.find(store.pending->control)) {
+            if (!store.pending->cancellation)
+                transaction->status = confirm ? TransactionStatus::Confirmed : TransactionStatus::Undone;
+            else if (confirm)
+                transaction->status = TransactionStatus::Cancelled;
+        }
+        store.pending.reset();
+        return resultCode::success;
+    });
 }
 
 int SimulatorClient::CancelPayment(const std::string& /*text*/, const std::string& control)
@@ -534,41 +540,42 @@ RechargeResponse SimulatorClient::Recharge(const RechargeDetails& details)
         for (const std::string& product : productsOf(scenario_, operatorName))
             offered = offered || product == details.product.name;
     }
-    if (!offered || details.areaCode < 11 || details.areaCode > 99 || details.phone <= 0 || !(details.value > 0))
+    if (!offered || details.areaCode < 11 || details.areaCode > 99 || details.phone <= 0
+        || !std::isfinite(details.value) || !(details.value > 0))
         return {};
 
-    SimulatorStore store = loadSimulatorStore();
-    const std::tm when = localNow();
-    StoredTransaction transaction;
-    transaction.control = newControl(store, when);
-    transaction.kind = TransactionKind::Recharge;
-    transaction.status = TransactionStatus::Confirmed;
-    transaction.amount = details.value;
-    transaction.title = "RECARGA";
-    transaction.dateTime = formatDateTime(when);
-    transaction.authorization = nextDigits(6);
-    transaction.nsuNumber = nsuNumber(store);
-    transaction.nsu = padded(transaction.nsuNumber, 6);
-    transaction.brand = details.product.name;
-    transaction.acquirer = acquirerName;
+    return updateSimulatorStore([&](SimulatorStore& store) {
+        const std::tm when = localNow();
+        StoredTransaction transaction;
+        transaction.control = newControl(store, when);
+        transaction.kind = TransactionKind::Recharge;
+        transaction.status = TransactionStatus::Confirmed;
+        transaction.amount = details.value;
+        transaction.title = "RECARGA";
+        transaction.dateTime = formatDateTime(when);
+        transaction.authorization = nextDigits(6);
+        transaction.nsuNumber = nsuNumber(store);
+        transaction.nsu = padded(transaction.nsuNumber, 6);
+        transaction.brand = details.product.name;
+        transaction.acquirer = acquirerName;
 
-    RechargeFacts facts;
-    facts.cnpj = cnpj_;
-    facts.terminal = terminal_;
-    facts.product = details.product.name;
-    facts.areaCode = details.areaCode;
-    facts.phone = details.phone;
-    facts.value = details.value;
-    facts.when = when;
-    facts.nsu = transaction.nsu;
-    facts.control = transaction.control;
-    transaction.establishmentReceipt = rechargeReceipt(facts, ReceiptCopy::Establishment);
-    transaction.customerReceipt = rechargeReceipt(facts, ReceiptCopy::Customer);
+        RechargeFacts facts;
+        facts.cnpj = cnpj_;
+        facts.terminal = terminal_;
+        facts.product = details.product.name;
+        facts.areaCode = details.areaCode;
+        facts.phone = details.phone;
+        facts.value = details.value;
+        facts.when = when;
+        facts.nsu = transaction.nsu;
+        facts.control = transaction.control;
+        transaction.establishmentReceipt = rechargeReceipt(facts, ReceiptCopy::Establishment);
+        transaction.customerReceipt = rechargeReceipt(facts, ReceiptCopy::Customer);
 
-    store.lastControl = transaction.control;
-    store.transactions.push_back(transaction);
-    saveSimulatorStore(store);
-    return { true, transaction.establishmentReceipt, transaction.customerReceipt };
+        store.lastControl = transaction.control;
+        store.transactions.push_back(transaction);
+        return RechargeResponse { true, transaction.establishmentReceipt, transaction.customerReceipt };
+    });
 }
 
 std::vector<std::string> SimulatorClient::ListOperators()

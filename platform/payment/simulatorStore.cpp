@@ -2,6 +2,7 @@
 
 #include "framework/fileIo.h"
 #include "framework/libFiles.h"
+#include "platform/fileLock.h"
 #include "platform/fileReplace.h"
 #include "platform/payment/paymentClient.h"
 #include "platform/payment/paymentText.h"
@@ -104,6 +105,29 @@ std::string_view withoutLeadingZeros(std::string_view control)
     return control;
 }
 
+void saveSimulatorStore(SimulatorStore store)
+{
+    if (store.transactions.size() > storedTransactionCap) {
+        store.transactions.erase(
+            store.transactions.begin(), store.transactions.end() - static_cast<std::ptrdiff_t>(storedTransactionCap));
+    }
+    QJsonArray transactions;
+    for (const StoredTransaction& transaction : store.transactions)
+        transactions.append(toJson(transaction));
+    QJsonObject root {
+        { field("sequencia"), static_cast<qint64>(store.sequence) },
+        { field("ultimo"), qtText(store.lastControl) },
+        { field("transacoes"), transactions },
+    };
+    if (store.pending) {
+        root.insert(field("pendente"),
+            QJsonObject { { field("controle"), qtText(store.pending->control) },
+                { field("operacao"), store.pending->cancellation ? field("cancelamento") : field("pagamento") } });
+    }
+    platform::replaceFile(
+        storePath(), QJsonDocument(root).toJson(QJsonDocument::Indented).toStdString(), platform::Durability::Synced);
+}
+
 } // namespace
 
 bool sameControl(std::string_view first, std::string_view second)
@@ -118,6 +142,12 @@ StoredTransaction* SimulatorStore::find(std::string_view control)
     const auto found = std::find_if(transactions.begin(), transactions.end(),
         [&](const StoredTransaction& transaction) { return sameControl(transaction.control, control); });
     return found == transactions.end() ? nullptr : &*found;
+}
+
+std::int64_t SimulatorStore::advanceSequence()
+{
+    sequence = sequence >= 0 && sequence < sequenceWrap ? sequence + 1 : 1;
+    return sequence;
 }
 
 SimulatorStore loadSimulatorStore()
@@ -149,27 +179,17 @@ SimulatorStore loadSimulatorStore()
     return store;
 }
 
-void saveSimulatorStore(SimulatorStore store)
+void updateSimulatorStoreWith(const std::function<void(SimulatorStore&)>& change)
 {
-    if (store.transactions.size() > storedTransactionCap) {
-        store.transactions.erase(
-            store.transactions.begin(), store.transactions.end() - static_cast<std::ptrdiff_t>(storedTransactionCap));
-    }
-    QJsonArray transactions;
-    for (const StoredTransaction& transaction : store.transactions)
-        transactions.append(toJson(transaction));
-    QJsonObject root {
-        { field("sequencia"), static_cast<qint64>(store.sequence) },
-        { field("ultimo"), qtText(store.lastControl) },
-        { field("transacoes"), transactions },
-    };
-    if (store.pending) {
-        root.insert(field("pendente"),
-            QJsonObject { { field("controle"), qtText(store.pending->control) },
-                { field("operacao"), store.pending->cancellation ? field("cancelamento") : field("pagamento") } });
-    }
-    platform::replaceFile(
-        storePath(), QJsonDocument(root).toJson(QJsonDocument::Indented).toStdString(), platform::Durability::Synced);
+    // A separate file, because the store itself is replaced by a rename and a
+    // lock on it would stay with the old file.
+    const platform::FileLock lock
+        = platform::FileLock::lockFile(file_configfolder() + std::string(simulatorStoreLockFileName));
+    SimulatorStore store = loadSimulatorStore();
+    const SimulatorStore loaded = store;
+    change(store);
+    if (store != loaded)
+        saveSimulatorStore(std::move(store));
 }
 
 } // namespace payment

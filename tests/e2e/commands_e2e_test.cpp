@@ -21,7 +21,8 @@ QJsonObject jsonObject(const std::string& json)
 }
 
 // One run whose starting call fails silently (code 12): the journal shows
-// what the command line turned into, and nothing else happens.
+// what the command line turned into, and nothing else happens but the
+// failure the run starts with.
 struct StartingCall {
     std::vector<std::string> arguments;
     const char* call;
@@ -46,7 +47,7 @@ void expectStartingCalls(const StartingCall* begin, const StartingCall* end)
         ASSERT_EQ(calls.size(), 1u);
         EXPECT_EQ(argsOf(calls.front()), jsonObject(entry->args));
         EXPECT_EQ(till.calls().size(), 3u) << "authentication, configuration and the starting call only";
-        EXPECT_EQ(till.result(), std::nullopt);
+        EXPECT_EQ(till.result(), failedResult);
         EXPECT_EQ(till.messageBytes(), std::nullopt);
     }
 }

@@ -120,8 +120,8 @@ TEST(PaymentRun, TransactionWithoutApprovalFailsOrWritesNothing)
             R"([{ "message": "INSIRA OU PASSE O CARTÃO" }, { "message": "DIGITE A SENHA" }, )" + approval + "]",
             R"([{ "target": "main", "message": "INSIRA OU PASSE O CARTÃO", "key": "Escape" }])", failedResult, nullptr,
             { "PayCredit", "Iterate" } },
-        // A code without a text of its own fails silently: nothing for the PDV.
-        { "result code 12 at the start", R"({ "PayCredit": 12 })", "[" + approval + "]", "", std::nullopt, nullptr,
+        // A code without a text of its own fails silently: no message.
+        { "result code 12 at the start", R"({ "PayCredit": 12 })", "[" + approval + "]", "", failedResult, nullptr,
             { "PayCredit" } },
     };
     for (const Case& entry : cases) {
@@ -211,7 +211,7 @@ TEST(PaymentRun, SettingsThatFailTheirCheckAreReportedBeforeAnyClientCall)
 
         const ProgramRun run = till.run({ "DEBITO", "1500" });
         ASSERT_TRUE(run.ended);
-        EXPECT_EQ(till.result(), std::nullopt);
+        EXPECT_EQ(till.result(), failedResult);
         EXPECT_EQ(till.messageBytes(), pdvTextBytes(entry.message));
         EXPECT_EQ(till.calls(), std::vector<std::string> {});
     }

@@ -4,6 +4,8 @@
 #include "platform/payment/simulatorScenario.h"
 #include "support/testInstallation.h"
 
+#include "childProcesses.h"
+
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
@@ -196,6 +198,62 @@ TEST_F(Journal, IterateResultsReadBackAsScenarioResponses)
     EXPECT_EQ(responseToJson(back), responseToJson(response));
     EXPECT_EQ(back.approved->customerReceipt, "CLIENTE\r\nLINHA");
     EXPECT_EQ(back.approved->nsuNumber, 123);
+}
+
+// A run killed while writing leaves a line without its line break; the
+// next run's entries start on lines of their own.
+TEST_F(Journal, ATornLastLineStaysApartFromTheNextEntries)
+{
+    const std::string whole = R"({"time":"2026-03-05T14:05:08.000","call":"PayDebit","args":{"amount":15},"result":0})";
+    const std::string torn = R"({"time":"2026-03-05T14:05:08.500","call":"Ite)";
+    installation.write("Logs/teftarvik_cliente.log", whole + "\n" + torn);
+    client.ConfirmPayment();
+    client.UndoPayment();
+
+    const std::string journal = text();
+    ASSERT_EQ(journal.substr(0, whole.size() + torn.size() + 2), whole + "\n" + torn + "\n");
+    EXPECT_EQ(journal.back(), '\n');
+    const std::vector<std::string_view> rows = splitLines(journal);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(
+        QJsonDocument::fromJson(QByteArray::fromStdString(std::string(rows[2]))).object().value(QStringLiteral("call")),
+        QStringLiteral("ConfirmPayment"));
+    EXPECT_EQ(
+        QJsonDocument::fromJson(QByteArray::fromStdString(std::string(rows[3]))).object().value(QStringLiteral("call")),
+        QStringLiteral("UndoPayment"));
+}
+
+// Runs of the terminal in several processes journal at once; long entries
+// (an approval with its receipts) still come out as whole lines.
+TEST_F(Journal, EntriesOfProcessesWritingAtOnceStayWholeLines)
+{
+    // Each entry far longer than a stream's buffer, and all of them together
+    // under the size cap, so that none moves aside.
+    constexpr size_t receiptSize = 8000;
+    constexpr int runs = 3;
+    constexpr int entriesPerRun = 40;
+    static_assert(2 * receiptSize * runs * entriesPerRun < journalSizeCap);
+    ApprovedResponse approved;
+    approved.customerReceipt = std::string(receiptSize, 'C');
+    approved.establishmentReceipt = std::string(receiptSize, 'E');
+    inner->response.kind = 1;
+    inner->response.approved = approved;
+
+    runInChildProcesses(runs, [this](int) {
+        for (int entry = 0; entry < entriesPerRun; ++entry)
+            client.Iterate();
+        return true;
+    });
+
+    const std::vector<QJsonObject> entries = lines();
+    ASSERT_EQ(entries.size(), static_cast<size_t>(runs * entriesPerRun));
+    for (const QJsonObject& entry : entries)
+        EXPECT_EQ(entry.value(QStringLiteral("result"))
+                      .toObject()
+                      .value(QStringLiteral("approved"))
+                      .toObject()
+                      .value(QStringLiteral("customerReceipt")),
+            QString(receiptSize, QLatin1Char('C')));
 }
 
 TEST_F(Journal, MovesAFullJournalAsideAndSurvivesAnUnwritableOne)

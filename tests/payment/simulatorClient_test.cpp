@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 
 namespace payment {
@@ -130,10 +131,11 @@ TEST_F(Simulator, ApprovesAPaymentWithMessagesAndReceipts)
     EXPECT_FALSE(after.message || after.approved);
 }
 
-TEST_F(Simulator, RefusesAmountsThatAreNotPositive)
+TEST_F(Simulator, RefusesAmountsThatAreNotPositiveNumbers)
 {
     const auto client = run();
-    for (const double amount : { 0.0, -5.0 }) {
+    for (const double amount : { 0.0, -5.0, std::numeric_limits<double>::infinity(),
+             -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN() }) {
         SCOPED_TRACE(amount);
         EXPECT_EQ(client->PayCredit(amount, {}), 3);
         EXPECT_EQ(client->PayDebit(amount), 3);
@@ -141,6 +143,69 @@ TEST_F(Simulator, RefusesAmountsThatAreNotPositive)
         const IterationResponse response = client->Iterate();
         EXPECT_EQ(response.kind, 1);
         EXPECT_FALSE(response.approved);
+        EXPECT_FALSE(client->Recharge({ 11, 987654321, amount, { "VIVO R$ 10,00" } }).approved);
+    }
+    EXPECT_FALSE(installation.exists("Configura/teftarvik_simulador.json"));
+}
+
+// Far beyond any sale, but a number: approved, printed and cancelled whole.
+TEST_F(Simulator, ApprovesAndCancelsAmountsOfAnySize)
+{
+    struct Case {
+        double amount;
+        const char* printed;
+    };
+    const Case cases[] = {
+        { 1e17, "R$ 100.000.000.000.000.000,00" },
+        { std::numeric_limits<double>::max(),
+            "R$ 179.769.313.486.231.570.814.527.423.731.704.356.798.070.567.525.844.996" },
+    };
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(entry.printed);
+        const std::string control = payAndConfirm(*run(), entry.amount);
+        const auto canceller = run();
+        ASSERT_EQ(canceller->CancelPayment("", control), 0);
+        const ApprovedResponse cancellation = approval(*canceller);
+        EXPECT_NE(cancellation.customerReceipt.find(entry.printed), std::string::npos);
+        EXPECT_EQ(canceller->ConfirmPayment(), 0);
+        const auto reprinter = run();
+        ASSERT_EQ(reprinter->ReprintByControl(control, 1), 0);
+        EXPECT_EQ(approval(*reprinter).customerReceipt, cancellation.customerReceipt);
+    }
+}
+
+// A hand-edited store may hold any number as its sequence; the next approval
+// starts it again at 1 rather than going past the largest integer.
+TEST_F(Simulator, SequenceStartsAgainInsteadOfOverflowing)
+{
+    struct Case {
+        const char* stored;
+        std::int64_t sequence;
+        std::int64_t nsuNumber;
+        const char* nsu;
+        const char* controlEnd;
+    };
+    const Case cases[] = {
+        { "41", 42, 42, "000042", "00042" },
+        { "999999999999999", 1'000'000'000'000'000, 0, "000000", "00000" },
+        { "1000000000000000", 1, 1, "000001", "00001" },
+        { "9223372036854775807", 1, 1, "000001", "00001" },
+        { "-5", 1, 1, "000001", "00001" },
+        { "-9223372036854775808", 1, 1, "000001", "00001" },
+        { "1e30", 1, 1, "000001", "00001" },
+    };
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(entry.stored);
+        installation.write("Configura/teftarvik_simulador.json", std::string("{\"sequencia\": ") + entry.stored + "}");
+        const auto client = run();
+        ASSERT_EQ(client->PayCredit(10, {}), 0);
+        const ApprovedResponse approved = approval(*client);
+        EXPECT_EQ(approved.nsuNumber, entry.nsuNumber);
+        EXPECT_EQ(approved.nsu, entry.nsu);
+        EXPECT_EQ(approved.control, std::string("260305") + entry.controlEnd);
+        EXPECT_GT(approved.brandCode, 0);
+        EXPECT_EQ(client->ConfirmPayment(), 0);
+        EXPECT_EQ(loadSimulatorStore().sequence, entry.sequence);
     }
 }
 
@@ -247,7 +312,9 @@ TEST_F(Simulator, UndoneAndUnsettledPaymentsCannotBeCancelled)
 TEST_F(Simulator, KeepsItsStoreAsAWholeFileAndRefusesADamagedOne)
 {
     payAndConfirm(*run(), 10);
-    EXPECT_EQ(installation.list("Configura"), std::vector<std::string> { "teftarvik_simulador.json" });
+    // Nothing beside the store and its lock: no copy left behind by a save.
+    EXPECT_EQ(installation.list("Configura"),
+        (std::vector<std::string> { "teftarvik_simulador.json", "teftarvik_simulador.lock" }));
     EXPECT_EQ(loadSimulatorStore().transactions.size(), 1u);
 
     installation.write("Configura/teftarvik_simulador.json", "{ corrompido");

@@ -1,0 +1,129 @@
+#include "terminal/tefDispatch.h"
+
+#include "framework/libString.h"
+#include "terminal/tefConfig.h"
+#include "terminal/tefOperations.h"
+#include "terminal/tefOperator.h"
+#include "terminal/tefRecovery.h"
+#include "terminal/tefResult.h"
+#include "terminal/tefState.h"
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+struct Command {
+    const char* name;
+    bool authenticates;
+    // Whether the command runs an operation whose outcome the PDV reads.
+    std::function<bool(const TefArguments&)> hasOutcome;
+    std::function<void(const TefArguments&)> work;
+};
+
+bool always(const TefArguments&)
+{
+    return true;
+}
+
+bool never(const TefArguments&)
+{
+    return false;
+}
+
+void printTest(const TefArguments&)
+{
+    tef_message("IMPRESSÃO", "Imprimindo teste!", tmInformation);
+    tef_operator().printReceipt("Empresa Teste\r\nSimulação de cupom com \r\nmúltiplas linhas!");
+    tef_operator().printReceipt("Empresa Teste\r\nSimulação de cupom com \r\nmúltiplas linhas!\r\nSegunda via");
+}
+
+const std::vector<Command>& commands()
+{
+    static const std::vector<Command> table = {
+        { "CONFIGURA", false, never, [](const TefArguments&) { tef_operator().showConfiguration(); } },
+        { "CREDITO", true, always,
+            [](const TefArguments& arguments) {
+                tef_credit(
+                    tef_paraminteger(arguments, 3), tef_paraminteger(arguments, 4), tef_paramamount(arguments, 2));
+            } },
+        { "DEBITO", true, always, [](const TefArguments& arguments) { tef_debit(tef_paramamount(arguments, 2)); } },
+        { "CREDIARIO", true, always,
+            [](const TefArguments& arguments) {
+                tef_crediario(tef_paraminteger(arguments, 3), tef_paramamount(arguments, 2));
+            } },
+        // A reprint of neither receipt does nothing, and so leaves the files
+        // alone.
+        { "REIMPRIME", true,
+            [](const TefArguments& arguments) {
+                return tef_reprintselector(tef_parambool(arguments, 3), tef_parambool(arguments, 4)) != 0;
+            },
+            [](const TefArguments& arguments) {
+                tef_reprint(tef_paramtext(arguments, 2), tef_parambool(arguments, 3), tef_parambool(arguments, 4));
+            } },
+        { "CANCELA", true, always,
+            [](const TefArguments& arguments) {
+                tef_cancel(tef_paramtext(arguments, 2), tef_paramtext(arguments, 3));
+            } },
+        { "CPF", true, always, [](const TefArguments&) { tef_pinpadinfo(pmCpf); } },
+        { "FONE", true, always, [](const TefArguments&) { tef_pinpadinfo(pmFone); } },
+        { "SENHA", true, always, [](const TefArguments&) { tef_pinpadinfo(pmSenha); } },
+        { "RECARGA", true, always, [](const TefArguments&) { tef_recharge(); } },
+        { "PRINTTEST", false, never, printTest },
+    };
+    return table;
+}
+
+// The command word as the table compares it.
+std::string commandWord(const TefArguments& arguments)
+{
+    return str_upper(tef_paramtext(arguments, 1));
+}
+
+const Command* commandOf(const TefArguments& arguments)
+{
+    const std::string word = commandWord(arguments);
+    for (const Command& command : commands()) {
+        if (word == command.name)
+            return &command;
+    }
+    return nullptr;
+}
+
+void runAuthenticated(const Command& command, const TefArguments& arguments, bool hasOutcome)
+{
+    TefState& state = tef_state();
+    if (tef_authenticate()) {
+        if (!hasOutcome || tef_recover())
+            command.work(arguments);
+    } else if (state.cancelled) {
+        tef_saveresult(false);
+    }
+    tef_releaseclient();
+}
+
+} // namespace
+
+bool tef_isknowncommand(const TefArguments& arguments)
+{
+    return commandOf(arguments) != nullptr;
+}
+
+bool tef_runcommand(const TefArguments& arguments)
+{
+    if (const Command* command = commandOf(arguments)) {
+        const bool hasOutcome = command->hasOutcome(arguments);
+        if (hasOutcome && !tef_resetresult())
+            return true;
+        if (command->authenticates)
+            runAuthenticated(*command, arguments, hasOutcome);
+        else
+            command->work(arguments);
+    }
+    return commandWord(arguments) != "CONFIGURA";
+}
+
+void tef_releaseclient()
+{
+    tef_state().client.reset();
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "terminal/tefArguments.h"
+
+// The commands of the command line and the run of one of them.
+
+// True when the first argument names a command; anything else does nothing
+// at all, and touches no file.
+bool tef_isknowncommand(const TefArguments& arguments);
+
+// Runs the command of the arguments: an operation command first makes its
+// outcome a failure (so that nothing an earlier run left can be read as
+// this one's), authenticates, settles what an earlier run left interrupted,
+// and then does its work. Returns whether the program ends with the
+// command: every command but "CONFIGURA", whose window stays open.
+bool tef_runcommand(const TefArguments& arguments);
+
+// Drops the terminal's payment client.
+void tef_releaseclient();

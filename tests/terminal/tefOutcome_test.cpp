@@ -1,0 +1,179 @@
+// What the PDV reads after a run of the terminal's rules, on a scripted
+// provider and a scripted operator: a failure from the first moment of every
+// operation, one whole outcome, and a confirmed payment that stays reported
+// whatever follows it in the run.
+
+#include "terminalFakes.h"
+
+#include "terminal/tefState.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using payment::Operation;
+
+const std::string previousSuccess = approvedResultFile("99999999999");
+const std::string previousMessage = messageFile("anterior");
+
+TEST(Outcome, EveryOperationStartsFromAFailureAndTheOtherCommandsTouchNothing)
+{
+    const struct {
+        const char* name;
+        TefArguments arguments;
+        std::map<Operation, int> codes;
+        std::string settings;
+        std::optional<std::string> result;
+        std::optional<std::string> message;
+    } cases[] = {
+        { "amount 0", { "DEBITO", "0" }, { { Operation::PayDebit, 3 } }, "", failedResultFile,
+            messageFile("ERRO AO PAGAR NO DÉBITO\r\nO formato da requisição recebida pelo TarvikGpPlus é inválido.") },
+        { "unknown control number", { "CANCELA", "texto", "99999" }, { { Operation::CancelPayment, 5 } }, "",
+            failedResultFile,
+            messageFile("ERRO AO CANCELAR PAGAMENTO\r\nPagamento não autorizado, pendente ou não encontrado.") },
+        { "a code without a text", { "CREDITO", "1500" }, { { Operation::PayCredit, 12 } }, "", failedResultFile,
+            std::nullopt },
+        { "empty settings", { "CPF" }, {}, "[tarvik]\r\n", failedResultFile,
+            messageFile("O CNPJ do estabelecimento não foi informado!") },
+        { "wrong acquirer", { "FONE" }, {},
+            "[tarvik]\r\ncnpj_estabelecimento=11222333000181\r\ncnpj_adquirente=11444777000162\r\n", failedResultFile,
+            messageFile("O CNPJ do adquirente informado é inválido!") },
+        { "authentication refused", { "SENHA" }, { { Operation::Authenticate, 1 } }, "", failedResultFile,
+            messageFile("ERRO AO AUTENTICAR PDV\r\nNão autorizado. Por favor, realize a autenticação para utilizar o "
+                        "TarvikGpPlus.") },
+        // The earlier run's files stay.
+        { "no command", {}, {}, "", previousSuccess, previousMessage },
+        { "an unknown command", { "PAGAR", "1500" }, {}, "", previousSuccess, previousMessage },
+        { "a reprint of neither receipt", { "REIMPRIME", "42", "0", "0" }, {}, "", previousSuccess, previousMessage },
+        { "the print test", { "PRINTTEST" }, {}, "", previousSuccess, previousMessage },
+        { "the configuration", { "CONFIGURA" }, {}, "", previousSuccess, previousMessage },
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        FakeTill till;
+        till.provider().codes = entry.codes;
+        if (!entry.settings.empty())
+            till.files().write("Configura/teftarvik.ini", entry.settings);
+        till.files().write("Configura/teftarvik_retorno.ini", previousSuccess);
+        till.files().write("Configura/teftarvik_retorno_mensagem.txt", previousMessage);
+
+        till.run(entry.arguments);
+        EXPECT_EQ(till.result(), entry.result);
+        EXPECT_EQ(till.message(), entry.message);
+        EXPECT_FALSE(till.hasPendingRecord());
+    }
+}
+
+TEST(Outcome, ApprovalsAreSettledAndReportedWhateverFollowsThem)
+{
+    const std::string refusal = "Operação Recusada!\r\n51\r\nSALDO INSUFICIENTE";
+    const payment::IterationResponse first = approvalResponse("1", payment::responseKind::inProgress);
+    struct Case {
+        const char* name;
+        std::vector<payment::IterationResponse> responses;
+        std::map<Operation, int> codes;
+        std::map<size_t, std::string> failingPolls;
+        // The operator: answers at the approval dialog and the undo question,
+        // and where the cancel comes.
+        std::deque<int> approvals;
+        std::deque<bool> answers;
+        std::string cancelOnMessage;
+        bool cancelAtApproval;
+        std::string result;
+        std::optional<std::string> message;
+        std::vector<std::string> confirmed;
+        std::vector<std::string> undone;
+        // An approval left waiting at the provider keeps its record, for the
+        // next run to undo.
+        bool left;
+    };
+    const Case cases[] = {
+        { "SIM confirms", { approvalResponse("1") }, {}, {}, {}, {}, "", false, approvedResultFile("1"), std::nullopt,
+            { "1" }, {}, false },
+        { "the confirmation fails", { approvalResponse("1") }, { { Operation::ConfirmPayment, 5 } }, {}, {}, {}, "",
+            false, failedResultFile,
+            messageFile("ERRO AO CONFIRMAR PAGAMENTO\r\nPagamento não autorizado, pendente ou não encontrado."), {}, {},
+            true },
+        { "NÃO, then yes, undoes", { approvalResponse("1") }, {}, {}, { apNao }, { true }, "", false, failedResultFile,
+            std::nullopt, {}, { "1" }, false },
+        { "NÃO, then no, asks again", { approvalResponse("1") }, {}, {}, { apNao, apSim }, { false }, "", false,
+            approvedResultFile("1"), std::nullopt, { "1" }, {}, false },
+        { "the undo fails", { approvalResponse("1") }, { { Operation::UndoPayment, 8 } }, {}, { apNao }, { true }, "",
+            false, failedResultFile,
+            messageFile("ERRO AO DESFAZER PAGAMENTO\r\nOcorreu um erro na comunicação entre a TarvikAPI e o "
+                        "TarvikGpPlus."),
+            {}, {}, true },
+        { "confirmed, then the poll fails", { first, messageResponse("AGUARDE") }, {}, { { 1, "conexão perdida" } }, {},
+            {}, "", false, approvedResultFile("1"),
+            messageFile("Ocorreu um erro ao pagar no crédito: \r\nconexão perdida"), { "1" }, {}, false },
+        { "confirmed, then refused", { first, refusalResponse(51, "SALDO INSUFICIENTE", 2) }, {}, {}, {}, {}, "", false,
+            approvedResultFile("1"), messageFile(refusal), { "1" }, {}, false },
+        { "confirmed, then cancelled by the operator",
+            { first, messageResponse("OUTRO CARTÃO"), approvalResponse("2") }, {}, {}, {}, {}, "OUTRO CARTÃO", false,
+            approvedResultFile("1"), std::nullopt, { "1" }, {}, false },
+        { "two approvals, both confirmed", { first, approvalResponse("2") }, {}, {}, {}, {}, "", false,
+            approvedResultFile("2"), std::nullopt, { "1", "2" }, {}, false },
+        { "confirmed, then a second one undone", { first, approvalResponse("2") }, {}, {}, { apSim, apNao }, { true },
+            "", false, approvedResultFile("1"), std::nullopt, { "1" }, { "2" }, false },
+        { "refused, then cancelled", { refusalResponse(51, "SALDO INSUFICIENTE", 0), messageResponse("OUTRO CARTÃO") },
+            {}, {}, {}, {}, "OUTRO CARTÃO", false, failedResultFile, messageFile(refusal), {}, {}, false },
+        { "cancelled at the first message", { messageResponse("INSIRA O CARTÃO"), approvalResponse("1") }, {}, {}, {},
+            {}, "INSIRA O CARTÃO", false, failedResultFile, std::nullopt, {}, {}, false },
+        { "cancelled while the approval shows", { approvalResponse("1") }, {}, {}, {}, {}, "Transação aprovada!", false,
+            failedResultFile, std::nullopt, {}, { "1" }, false },
+        { "cancelled during the approval question", { approvalResponse("1") }, {}, {}, {}, {}, "", true,
+            failedResultFile, std::nullopt, {}, { "1" }, false },
+    };
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        FakeTill till;
+        till.provider().responses = entry.responses;
+        till.provider().codes = entry.codes;
+        till.provider().failingPolls = entry.failingPolls;
+        FakeOperator person;
+        person.approvals = entry.approvals;
+        person.answers = entry.answers;
+        person.cancelOnMessage = entry.cancelOnMessage;
+        person.cancelAtApproval = entry.cancelAtApproval;
+
+        till.run({ "CREDITO", "1500", "1", "1" }, person);
+        EXPECT_EQ(till.result(), entry.result);
+        EXPECT_EQ(till.message(), entry.message);
+        EXPECT_EQ(till.provider().confirmed, entry.confirmed);
+        EXPECT_EQ(till.provider().undone, entry.undone);
+        EXPECT_EQ(till.hasPendingRecord(), entry.left);
+        EXPECT_EQ(till.provider().waiting.has_value(), entry.left) << "nothing else waits at the provider";
+    }
+}
+
+// Where the outcome cannot be written, nothing happens that the PDV would
+// not learn of: the payment is not even started.
+TEST(Outcome, AnOutcomeThatCannotBeWrittenStopsTheOperationBeforeItStarts)
+{
+    const struct {
+        const char* name;
+        // Made a folder, so that writing it fails.
+        const char* blocked;
+        std::vector<std::string> calls;
+        int exitStatus;
+    } cases[] = {
+        { "the result file", "Configura/teftarvik_retorno.ini", {}, tefExitOutcomeNotWritten },
+        { "the record of the transaction", "Configura/teftarvik_pendente.ini", { "Authenticate", "Configure" },
+            tefExitNormal },
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        FakeTill till;
+        till.provider().responses = { approvalResponse("1") };
+        std::filesystem::create_directories(till.files().path(entry.blocked));
+
+        const TillRun run = till.run({ "DEBITO", "1500" });
+        EXPECT_EQ(till.provider().calls, entry.calls);
+        EXPECT_EQ(run.exitStatus, entry.exitStatus);
+        EXPECT_TRUE(till.provider().confirmed.empty());
+    }
+}
+
+} // namespace

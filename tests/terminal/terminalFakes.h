@@ -1,0 +1,123 @@
+#pragma once
+
+#include "platform/payment/paymentClient.h"
+#include "support/testInstallation.h"
+#include "terminal/tefArguments.h"
+#include "terminal/tefOperator.h"
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// A run of the terminal's rules without windows and without a process: a
+// scripted provider behind the client interface, a scripted operator behind
+// the operator interface, and the files of a throw-away installation.
+
+// Thrown by the fake provider to end a run the way a kill does: nothing of
+// the terminal catches it, so what the run wrote up to there is all it
+// leaves.
+struct ProcessKilled { };
+
+// The provider outlives the runs of the terminal, as the real one does: an
+// approval waits at it for a confirmation or an undo, also in a later run.
+struct FakeProvider {
+    // What Iterate gives after each start, in order; then {"kind": 1}.
+    std::vector<payment::IterationResponse> responses;
+    // Result codes forced on operations, and calls that throw.
+    std::map<payment::Operation, int> codes;
+    std::map<payment::Operation, std::string> throws;
+    // Polls that fail with the message instead of giving their response, by
+    // their place in the responses (0-based).
+    std::map<size_t, std::string> failingPolls;
+    // The run is killed at this call (1-based, counted over every call of
+    // every run): before the call takes effect, or after it did and before
+    // the terminal hears its answer.
+    int killAtCall = 0;
+    bool killAfterEffect = false;
+
+    // The control number of the approval waiting to be settled.
+    std::optional<std::string> waiting;
+    std::vector<std::string> confirmed;
+    std::vector<std::string> undone;
+    std::vector<std::string> calls;
+    int callCount = 0;
+    size_t nextResponse = 0;
+};
+
+std::unique_ptr<payment::PaymentClient> fakeClient(std::shared_ptr<FakeProvider> provider);
+
+// An approval as the provider gives it, ending the transaction.
+payment::IterationResponse approvalResponse(const std::string& control, int kind = payment::responseKind::finished);
+payment::IterationResponse messageResponse(const std::string& text);
+payment::IterationResponse refusalResponse(int code, const std::string& reason, int kind);
+
+// The person at the till, scripted.
+class FakeOperator final : public TefOperator {
+public:
+    // Answers of the approval dialog in turn; SIM when they run out.
+    std::deque<int> approvals;
+    // Answers to the yes/no question in turn; yes when they run out.
+    std::deque<bool> answers;
+    // The operator cancels as soon as a message containing this shows.
+    std::string cancelOnMessage;
+    // The cancel comes while the approval question is open, which then
+    // closes unanswered.
+    bool cancelAtApproval = false;
+
+    std::vector<std::string> messages;
+    std::vector<std::string> printed;
+    bool ended = false;
+
+    void showMessage(const std::string& title, const std::string& text, int mode) override;
+    void pause(int) override { }
+    int approve() override;
+    bool askYesNo(const std::string& question) override;
+    std::optional<std::string> askText(const std::string&, const std::string&) override { return std::nullopt; }
+    std::optional<std::string> chooseItem(
+        const std::string&, const std::string&, const std::vector<std::string>& items) override;
+    std::optional<int> askInteger(const std::string&, const std::string&) override { return 11; }
+    std::optional<double> askDecimal(const std::string&, const std::string&) override { return 20; }
+    void printReceipt(const std::string& text) override { printed.push_back(text); }
+    void showConfiguration() override { }
+    void endRun() override { ended = true; }
+};
+
+// What a run left.
+struct TillRun {
+    bool killed = false;
+    int exitStatus = 0;
+};
+
+// An installation with valid settings whose runs go to the fake provider.
+class FakeTill {
+public:
+    FakeTill();
+    ~FakeTill();
+
+    const TestInstallation& files() const { return installation_; }
+    FakeProvider& provider() { return *provider_; }
+
+    // Runs the command as a new process of the terminal would.
+    TillRun run(const TefArguments& arguments, FakeOperator& person);
+    TillRun run(const TefArguments& arguments);
+
+    // The result file's bytes; nothing when there is none.
+    std::optional<std::string> result() const;
+    std::optional<std::string> message() const;
+    bool hasPendingRecord() const;
+
+private:
+    TestInstallation installation_;
+    std::shared_ptr<FakeProvider> provider_;
+};
+
+// The result file as the terminal writes it, keys in order.
+std::string resultFile(const std::vector<std::pair<std::string, std::string>>& keys);
+// The approval keys of approvalResponse(control), "sucesso" = "sim" first.
+std::string approvedResultFile(const std::string& control);
+inline const std::string failedResultFile = "[retorno]\r\nsucesso=nao\r\n";
+// A text of the message file, as the PDV reads it (Windows-1252, CR LF).
+std::string messageFile(const std::string& utf8);
