@@ -49,6 +49,9 @@ RUN_PACKAGES=(cups cups-client cups-bsd printer-driver-cups-pdf ghostscript font
 
 # Packages that building and running the tests needs on top.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev locales)
+# The crash tests kill the program at each of its file operations (strace's
+# fault injection), in a process namespace of their own (unshare).
+TEST_PACKAGES+=(strace util-linux)
 # The printing tests print on a spooler of their own (scripts/spooler.sh).
 TEST_PACKAGES+=(cups cups-client cups-bsd printer-driver-cups-pdf ghostscript poppler-utils fonts-dejavu-core)
 

@@ -9,6 +9,7 @@ class AbsentOperator final : public TefOperator {
 public:
     void showMessage(const std::string&, const std::string&, int) override { }
     void pause(int) override { }
+    void showNotice(const std::string&, const std::string&) override { }
     int approve() override { return apNao; }
     bool askYesNo(const std::string&) override { return false; }
     std::optional<std::string> askText(const std::string&, const std::string&) override { return std::nullopt; }

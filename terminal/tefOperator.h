@@ -17,6 +17,9 @@ public:
     virtual void showMessage(const std::string& title, const std::string& text, int mode) = 0;
     // Waits while the windows stay alive and answer the cancel.
     virtual void pause(int milliseconds) = 0;
+    // Shows in the message window what the operator must read before the
+    // run goes on, and leaves it there long enough to be read.
+    virtual void showNotice(const std::string& title, const std::string& text) = 0;
     // The approval dialog: apSim, apNao or apReimprime.
     virtual int approve() = 0;
     // A yes/no question (warning kind, yes on Enter, no on Esc).

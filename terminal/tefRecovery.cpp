@@ -140,8 +140,7 @@ bool tef_recover()
         const std::string notice = noticeOf(pending);
         log_error(logUnit, "tef_recover", notice, logWrite);
         tef_setnotice(notice);
-        tef_message("TRANSAÇÃO ANTERIOR", notice, tmInformation);
-        tef_operator().pause(recoveryNoticeMilliseconds);
+        tef_operator().showNotice("TRANSAÇÃO ANTERIOR", notice);
     }
     tef_droppending();
     return true;

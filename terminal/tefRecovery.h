@@ -16,7 +16,3 @@
 // unsettled; otherwise the failure is reported and the new operation must
 // not start, so that its own record cannot take the old one's place.
 bool tef_recover();
-
-// How long the message window shows what became of an interrupted
-// operation before the new one goes on.
-inline constexpr int recoveryNoticeMilliseconds = 3000;

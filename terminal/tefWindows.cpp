@@ -18,6 +18,10 @@ namespace {
 // patience, rarely enough to cost nothing.
 constexpr int terminationPollMilliseconds = 50;
 
+// Long enough to read a few lines; the PDV gets the same text in the
+// message file.
+constexpr int noticeMilliseconds = 3000;
+
 } // namespace
 
 TefWindowOperator::TefWindowOperator(TfrPrincipal& principal)
@@ -51,6 +55,13 @@ void TefWindowOperator::pause(int milliseconds)
     QEventLoop loop;
     QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+void TefWindowOperator::showNotice(const std::string& title, const std::string& text)
+{
+    showMessage(title, text, tmInformation);
+    if (!unattended)
+        pause(noticeMilliseconds);
 }
 
 int TefWindowOperator::approve()

@@ -22,6 +22,8 @@ public:
 
     void showMessage(const std::string& title, const std::string& text, int mode) override;
     void pause(int milliseconds) override;
+    // Kept on screen for a few seconds, when a person is there to read it.
+    void showNotice(const std::string& title, const std::string& text) override;
     int approve() override;
     bool askYesNo(const std::string& question) override;
     std::optional<std::string> askText(const std::string& title, const std::string& prompt) override;
@@ -36,6 +38,8 @@ public:
     // Told of every message the message window shows (the scripted operator
     // waits for them).
     std::function<void(const std::string& text)> messageShown;
+    // Set when the scripted operator plays the operator's part.
+    bool unattended = false;
 
 private:
     void pollTerminationRequest();

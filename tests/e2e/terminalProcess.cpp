@@ -1,5 +1,6 @@
 #include "terminalProcess.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QString>
@@ -78,25 +79,39 @@ void TerminalInstallation::writeFileReceiptSettings() const
 
 ProgramRun TerminalInstallation::run(const std::vector<std::string>& arguments) const
 {
-    QProcess process;
+    return finish(*start(arguments));
+}
+
+std::unique_ptr<QProcess> TerminalInstallation::start(
+    const std::vector<std::string>& arguments, const std::vector<std::string>& through) const
+{
+    auto process = std::make_unique<QProcess>();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("pt_BR.UTF-8"));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(installation_.path("Temp/runtime")));
-    process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.setWorkingDirectory(QString::fromStdString(installation_.base()));
-    QStringList list;
+    process->setProcessEnvironment(environment);
+    process->setProcessChannelMode(QProcess::MergedChannels);
+    process->setWorkingDirectory(QString::fromStdString(installation_.base()));
+    QStringList commandLine;
+    for (const std::string& part : through)
+        commandLine << QString::fromStdString(part);
+    commandLine << QString::fromStdString(installation_.path("bin/teftarvik"));
     for (const std::string& argument : arguments)
-        list << QString::fromStdString(argument);
-    process.start(QString::fromStdString(installation_.path("bin/teftarvik")), list);
+        commandLine << QString::fromStdString(argument);
+    const QString program = commandLine.takeFirst();
+    process->start(program, commandLine);
+    if (!process->waitForStarted())
+        ADD_FAILURE() << program.toStdString() << " did not start: " << process->errorString().toStdString();
+    return process;
+}
 
+ProgramRun TerminalInstallation::finish(QProcess& process)
+{
     ProgramRun run;
-    if (!process.waitForStarted()) {
-        ADD_FAILURE() << "teftarvik did not start: " << process.errorString().toStdString();
+    if (process.state() == QProcess::NotRunning && process.error() == QProcess::FailedToStart)
         return run;
-    }
-    run.ended = process.waitForFinished(runLimitSeconds * 1000);
+    run.ended = process.state() == QProcess::NotRunning || process.waitForFinished(runLimitSeconds * 1000);
     if (!run.ended) {
         process.kill();
         process.waitForFinished();
@@ -196,6 +211,58 @@ ResultKeys approvedResult(const std::string& authorization, const std::string& c
     return { { "sucesso", "sim" }, { "codigo_autorizacao", authorization }, { "numero_controle", control },
         { "nsu", nsu }, { "codigo_bandeira", brandCode }, { "nome_bandeira", brand }, { "nome_adquirente", acquirer },
         { "cnpj_adquirente", validAcquirer } };
+}
+
+std::string resultValue(const ResultKeys& keys, const std::string& key)
+{
+    for (const auto& [name, value] : keys) {
+        if (name == key)
+            return value;
+    }
+    return {};
+}
+
+bool isWholeApproval(const ResultKeys& keys)
+{
+    const std::vector<std::string> names = { "sucesso", "codigo_autorizacao", "numero_controle", "nsu",
+        "codigo_bandeira", "nome_bandeira", "nome_adquirente", "cnpj_adquirente" };
+    if (keys.size() != names.size() || resultValue(keys, "sucesso") != "sim")
+        return false;
+    for (size_t index = 0; index < names.size(); ++index) {
+        if (keys[index].first != names[index] || keys[index].second.empty())
+            return false;
+    }
+    return true;
+}
+
+std::vector<std::string> leftoverCopies(const TerminalInstallation& till)
+{
+    std::vector<std::string> copies;
+    for (const char* folder : { "Configura", "Logs" }) {
+        if (!till.files().exists(folder))
+            continue;
+        for (const std::string& name : till.files().list(folder)) {
+            if (name.ends_with(".tmp"))
+                copies.push_back(std::string(folder) + "/" + name);
+        }
+    }
+    return copies;
+}
+
+SimulatorStoreView simulatorStore(const TerminalInstallation& till)
+{
+    SimulatorStoreView store;
+    const char* file = "Configura/teftarvik_simulador.json";
+    if (!till.files().exists(file))
+        return store;
+    const QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(till.files().read(file))).object();
+    store.waiting = root.contains(QStringLiteral("pendente"));
+    for (const QJsonValue transaction : root.value(QStringLiteral("transacoes")).toArray()) {
+        const QJsonObject entry = transaction.toObject();
+        store.transactions[entry.value(QStringLiteral("controle")).toString().toStdString()]
+            = entry.value(QStringLiteral("situacao")).toString().toStdString();
+    }
+    return store;
 }
 
 std::string pdvTextBytes(const std::string& utf8)

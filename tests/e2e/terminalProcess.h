@@ -4,7 +4,10 @@
 #include "support/testInstallation.h"
 
 #include <QJsonObject>
+#include <QProcess>
 
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -25,6 +28,7 @@ inline constexpr int runLimitSeconds = 30;
 
 struct ProgramRun {
     bool ended = false;
+    // -1 when the program did not end by itself (killed, crashed).
     int exitCode = -1;
     // What the program wrote on stdout and stderr, for failure messages.
     std::string output;
@@ -56,6 +60,13 @@ public:
 
     // Runs bin/teftarvik with the arguments until it ends or the limit.
     ProgramRun run(const std::vector<std::string>& arguments) const;
+    // Starts it and returns at once; the command line may be run through
+    // another program (a tracer), which then gets the program's path and
+    // the arguments after its own.
+    std::unique_ptr<QProcess> start(
+        const std::vector<std::string>& arguments, const std::vector<std::string>& through = {}) const;
+    // Waits for a started run to end (killing it past the limit).
+    static ProgramRun finish(QProcess& process);
 
     // Nothing when the file does not exist.
     std::optional<ResultKeys> result() const;
@@ -83,6 +94,24 @@ std::string modalKeySteps(const std::vector<std::string>& keys);
 ResultKeys approvedResult(const std::string& authorization, const std::string& control, const std::string& nsu,
     const std::string& brandCode, const std::string& brand, const std::string& acquirer);
 inline const ResultKeys failedResult = { { "sucesso", "nao" } };
+// A key's value in a result; empty when it is not there.
+std::string resultValue(const ResultKeys& keys, const std::string& key);
+// "sucesso" = "sim" with all seven keys of an approval, in their order and
+// none empty.
+bool isWholeApproval(const ResultKeys& keys);
+
+// The copies that replacements killed before their rename left in the
+// configuration and log folders.
+std::vector<std::string> leftoverCopies(const TerminalInstallation& till);
+
+// The simulator's store as a PDV integrator sees it: whether an approval
+// waits for its confirmation, and each transaction's state ("pendente",
+// "confirmada", "desfeita", "cancelada") by control number.
+struct SimulatorStoreView {
+    bool waiting = false;
+    std::map<std::string, std::string> transactions;
+};
+SimulatorStoreView simulatorStore(const TerminalInstallation& till);
 
 // The bytes of a text the terminal wrote for the PDV: Windows-1252, every
 // line ended by CR LF. The texts of the tests hold only Latin-1 letters,

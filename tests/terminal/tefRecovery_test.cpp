@@ -121,7 +121,11 @@ TEST(Recovery, SettlesWhatAnEarlierRunLeftBeforeTheNextOperation)
         till.provider().codes = entry.codes;
         till.provider().throws = entry.throws;
 
-        till.run({ "CPF" });
+        FakeOperator person;
+        till.run({ "CPF" }, person);
+        // The operator reads it in the message window, unless it could not
+        // be settled (then the error says so).
+        EXPECT_EQ(person.notices.size(), entry.message && !entry.recordLeft ? 1u : 0u);
         std::vector<std::string> calls = till.provider().calls;
         calls.erase(calls.begin(), calls.begin() + 2); // the authentication
         EXPECT_EQ(calls, entry.calls);

@@ -68,11 +68,13 @@ public:
     bool cancelAtApproval = false;
 
     std::vector<std::string> messages;
+    std::vector<std::string> notices;
     std::vector<std::string> printed;
     bool ended = false;
 
     void showMessage(const std::string& title, const std::string& text, int mode) override;
     void pause(int) override { }
+    void showNotice(const std::string&, const std::string& text) override { notices.push_back(text); }
     int approve() override;
     bool askYesNo(const std::string& question) override;
     std::optional<std::string> askText(const std::string&, const std::string&) override { return std::nullopt; }

@@ -1,0 +1,298 @@
+// A payment killed at each file operation it makes, or finding the disk full
+// at each write, and the next start after it: the PDV reads either a failure
+// or the whole approval, and once the next operation started nothing waits
+// at the provider and the PDV has been told of a payment it may not know of.
+//
+// The program runs under strace, whose fault injection kills it (or fails
+// the call) at the Nth call of one kind; -P keeps the count to the calls on
+// the installation's own files, so that the writes the window library makes
+// to its own pipes do not shift it. A fresh pid namespace gives the program
+// the same process id in every run, and so the same names to the temporary
+// copies it writes.
+
+#include "terminalProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <iostream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string confirmingOperator = scenarioJson({ { "operator", modalKeySteps({ "Enter" }) } });
+const std::vector<std::string> payment = { "CREDITO", "1500", "1", "1" };
+const ResultKeys cpfReading = { { "sucesso", "sim" }, { "cpf", "52998224725" } };
+
+// The calls of each kind, as strace names them.
+const std::map<std::string, std::vector<std::string>> callKinds = {
+    { "write", { "write" } },
+    { "rename", { "rename", "renameat", "renameat2" } },
+    { "fsync", { "fsync", "fdatasync" } },
+    { "unlink", { "unlink", "unlinkat" } },
+};
+
+std::string tracingMissing()
+{
+    if (::geteuid() != 0)
+        return "é preciso ser root para rodar o programa num namespace de processos próprio";
+    for (const char* tool : { "/usr/bin/strace", "/usr/bin/unshare" }) {
+        if (!fs::exists(tool))
+            return std::string(tool) + " não está instalado";
+    }
+    return {};
+}
+
+std::vector<std::string> tracer(const std::vector<std::string>& straceOptions)
+{
+    // Not --seccomp-bpf: strace 6.1 then no longer injects on the calls -P
+    // selects.
+    std::vector<std::string> commandLine
+        = { "/usr/bin/unshare", "--pid", "--fork", "--kill-child", "/usr/bin/strace", "-f", "-qq" };
+    commandLine.insert(commandLine.end(), straceOptions.begin(), straceOptions.end());
+    return commandLine;
+}
+
+std::string joined(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (const std::string& name : names)
+        text += (text.empty() ? "" : ",") + name;
+    return text;
+}
+
+// What a whole payment does to the installation's files: the paths it
+// touches, relative to the installation, and how many calls of each kind it
+// makes on them.
+struct FileOperations {
+    std::set<std::string> paths;
+    std::map<std::string, int> counts;
+};
+
+// A till as it stands after its first run: the deployment key typed in the
+// clear has been replaced by its enciphered form (a write of its own, at
+// start-up, that is not the payment's).
+std::string installationConfigured(TerminalInstallation& till)
+{
+    till.writeValidSettings(false);
+    till.writeFileReceiptSettings();
+    till.writeScenario(confirmingOperator);
+    EXPECT_EQ(till.run({ "NADA" }).exitCode, 0);
+    return till.files().base();
+}
+
+FileOperations fileOperationsOfAPayment()
+{
+    TerminalInstallation till;
+    const std::string base = installationConfigured(till);
+    const std::string trace = till.files().path("Temp/trace.txt");
+    std::vector<std::string> all;
+    for (const auto& [kind, calls] : callKinds)
+        all.insert(all.end(), calls.begin(), calls.end());
+    const ProgramRun run = TerminalInstallation::finish(
+        *till.start(payment, tracer({ "-y", "-o", trace, "-e", "trace=" + joined(all) })));
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(isWholeApproval(till.result().value_or(ResultKeys {}))) << "the payment did not go through";
+
+    FileOperations operations;
+    const std::regex call(R"(^\d+\s+(\w+)\()");
+    const std::regex path(
+        "[<\"](" + std::regex_replace(base, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") + "[^>\"]*)[>\"]");
+    std::istringstream lines(till.files().read("Temp/trace.txt"));
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch name;
+        if (!std::regex_search(line, name, call))
+            continue;
+        bool ours = false;
+        for (auto found = std::sregex_iterator(line.begin(), line.end(), path); found != std::sregex_iterator();
+             ++found) {
+            // The trace itself lives in the installation too.
+            if ((*found)[1] != trace) {
+                operations.paths.insert((*found)[1].str().substr(base.size()));
+                ours = true;
+            }
+        }
+        for (const auto& [kind, calls] : callKinds) {
+            if (ours && std::find(calls.begin(), calls.end(), name[1].str()) != calls.end())
+                ++operations.counts[kind];
+        }
+    }
+    return operations;
+}
+
+std::vector<std::string> injection(const TerminalInstallation& till, const FileOperations& operations,
+    const std::string& kind, const std::string& fault, int when)
+{
+    std::vector<std::string> options = { "-o", "/dev/null" };
+    for (const std::string& path : operations.paths) {
+        options.push_back("-P");
+        options.push_back(till.files().path(path));
+    }
+    const std::string calls = joined(callKinds.at(kind));
+    options.push_back("-e");
+    options.push_back("trace=" + calls);
+    options.push_back("-e");
+    options.push_back("inject=" + calls + ":" + fault + ":when=" + std::to_string(when));
+    return tracer(options);
+}
+
+// The control numbers of the payments the simulator holds as confirmed.
+std::set<std::string> confirmedPayments(const TerminalInstallation& till)
+{
+    std::set<std::string> controls;
+    for (const auto& [control, state] : simulatorStore(till).transactions) {
+        if (state == "confirmada")
+            controls.insert(control);
+    }
+    return controls;
+}
+
+struct Tally {
+    int tried = 0;
+    int whole = 0;
+    int settledNext = 0;
+    int told = 0;
+};
+
+// What the PDV finds after the interrupted payment: a failure, the whole
+// approval, or (killed before the run's first write was in place) no file at
+// all. Gives the payment the provider charged, if any, and whether the PDV
+// was told of it.
+struct Interrupted {
+    std::optional<std::string> charged;
+    bool reported = false;
+};
+
+Interrupted judgeInterrupted(const TerminalInstallation& till, Tally& tally)
+{
+    ++tally.tried;
+    const std::optional<ResultKeys> outcome = till.result();
+    Interrupted interrupted;
+    interrupted.reported = outcome && isWholeApproval(*outcome);
+    const bool whole = interrupted.reported || outcome == failedResult || !outcome;
+    EXPECT_TRUE(whole) << "the PDV reads a partial outcome: " << (outcome ? outcome->size() : 0) << " keys";
+    tally.whole += whole;
+    const std::set<std::string> charged = confirmedPayments(till);
+    EXPECT_LE(charged.size(), 1u);
+    if (!charged.empty())
+        interrupted.charged = *charged.begin();
+    if (interrupted.reported) {
+        EXPECT_EQ(interrupted.charged, resultValue(*outcome, "numero_controle"))
+            << "a success the provider does not have";
+    }
+    return interrupted;
+}
+
+// The start after it: the next operation runs, nothing waits at the
+// provider any more, nothing a killed run was writing is left behind, and a
+// payment charged but never reported has been told to the PDV, never as
+// undone.
+void judgeNextStart(
+    const TerminalInstallation& till, const ProgramRun& next, const Interrupted& interrupted, Tally& tally)
+{
+    EXPECT_EQ(next.exitCode, 0) << next.output;
+    EXPECT_EQ(till.result(), cpfReading) << "the next operation did not run";
+    const bool settled = !simulatorStore(till).waiting && !till.files().exists("Configura/teftarvik_pendente.ini");
+    EXPECT_TRUE(settled) << "an approval is left waiting";
+    tally.settledNext += settled;
+    const std::vector<std::string> leftovers = leftoverCopies(till);
+    EXPECT_TRUE(leftovers.empty()) << leftovers.front();
+    till.journal(); // fails on a line that is no JSON object (a torn one glued to the next)
+    if (interrupted.charged && !interrupted.reported) {
+        const std::string told = till.messageBytes().value_or("");
+        EXPECT_NE(told.find(*interrupted.charged), std::string::npos) << "a payment charged, never told: " << told;
+        EXPECT_EQ(told.find("desfeito"), std::string::npos) << "told undone: " << told;
+        tally.told += told.find(*interrupted.charged) != std::string::npos;
+    }
+}
+
+// Interrupts a payment at each call of the kind in turn, a few runs at a
+// time (they spend most of their life waiting), until a run goes through
+// untouched; then starts the next operation after each.
+void interruptEachCall(
+    const FileOperations& operations, const std::string& kind, const std::string& fault, Tally& tally)
+{
+    constexpr int atOnce = 6;
+    const int count = operations.counts.count(kind) ? operations.counts.at(kind) : 0;
+    for (int first = 1; first <= count + 1; first += atOnce) {
+        const int last = std::min(first + atOnce - 1, count + 1);
+        std::vector<std::unique_ptr<TerminalInstallation>> tills;
+        std::vector<std::unique_ptr<QProcess>> runs;
+        for (int when = first; when <= last; ++when) {
+            tills.push_back(std::make_unique<TerminalInstallation>());
+            installationConfigured(*tills.back());
+            runs.push_back(tills.back()->start(payment, injection(*tills.back(), operations, kind, fault, when)));
+        }
+        std::vector<Interrupted> interrupted(tills.size());
+        for (size_t index = 0; index < tills.size(); ++index) {
+            const int when = first + static_cast<int>(index);
+            SCOPED_TRACE(fault + " at " + kind + " " + std::to_string(when) + " of " + std::to_string(count));
+            const ProgramRun run = TerminalInstallation::finish(*runs[index]);
+            if (when > count) {
+                // Past the last call: nothing to interrupt any more.
+                EXPECT_EQ(run.exitCode, 0) << "the calls drifted from the first run's: " << run.output;
+                continue;
+            }
+            // unshare reports its child's death by a signal as 128 + the signal.
+            if (fault == "signal=KILL") {
+                EXPECT_EQ(run.exitCode, 128 + SIGKILL) << "not killed: the calls drifted from the first run's";
+            }
+            interrupted[index] = judgeInterrupted(*tills[index], tally);
+            runs[index] = tills[index]->start({ "CPF" });
+        }
+        for (size_t index = 0; index + first <= static_cast<size_t>(std::min(last, count)); ++index) {
+            SCOPED_TRACE("the start after " + fault + " at " + kind + " " + std::to_string(first + index));
+            judgeNextStart(*tills[index], TerminalInstallation::finish(*runs[index]), interrupted[index], tally);
+        }
+    }
+}
+
+struct Interruption {
+    const char* kind;
+    // strace's fault: a kill, or the call failing as on a full disk.
+    const char* fault;
+};
+
+void PrintTo(const Interruption& interruption, std::ostream* stream)
+{
+    *stream << interruption.fault << " at every " << interruption.kind;
+}
+
+class FileOperationKills : public ::testing::TestWithParam<Interruption> {
+protected:
+    void SetUp() override
+    {
+        if (const std::string missing = tracingMissing(); !missing.empty())
+            GTEST_SKIP() << missing;
+        REQUIRE_SPOOLER(); // the receipts print
+    }
+};
+
+TEST_P(FileOperationKills, LeaveAWholeOutcomeAndTheNextStartSettlesWhatWasLeft)
+{
+    const FileOperations operations = fileOperationsOfAPayment();
+    ASSERT_GT(operations.counts.count("rename") ? operations.counts.at("rename") : 0, 3)
+        << "the first run was not traced";
+    Tally tally;
+    interruptEachCall(operations, GetParam().kind, GetParam().fault, tally);
+    std::cout << GetParam().fault << " em cada " << GetParam().kind << ": " << tally.tried << " tentativas, "
+              << tally.whole << " com resultado inteiro, " << tally.settledNext << " resolvidas na partida seguinte, "
+              << tally.told << " pagamentos não informados avisados ao PDV\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCall, FileOperationKills,
+    ::testing::Values(Interruption { "write", "signal=KILL" }, Interruption { "rename", "signal=KILL" },
+        Interruption { "fsync", "signal=KILL" }, Interruption { "unlink", "signal=KILL" },
+        Interruption { "write", "error=ENOSPC" }),
+    [](const ::testing::TestParamInfo<Interruption>& parameter) {
+        return std::string(parameter.param.kind)
+            + (std::string(parameter.param.fault) == "signal=KILL" ? "Killed" : "DiskFull");
+    });
+
+} // namespace
