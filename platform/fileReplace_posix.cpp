@@ -1,5 +1,7 @@
 #include "platform/fileReplace.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -12,8 +14,21 @@
 namespace platform {
 namespace {
 
-// A replacement writes "<file>.<process id>.tmp" beside its file.
+// A replacement writes "<file>.<process id>.<serial>.tmp" beside its file:
+// the serial keeps a file prepared and not yet committed apart from a later
+// replacement of the same file.
 constexpr std::string_view temporarySuffix = ".tmp";
+
+std::string temporaryName(const std::string& path)
+{
+    static std::atomic<unsigned> serial { 0 };
+    return path + "." + std::to_string(::getpid()) + "." + std::to_string(++serial) + std::string(temporarySuffix);
+}
+
+bool allDigits(std::string_view text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
 
 [[noreturn]] void fail(const std::string& path, int error)
 {
@@ -55,21 +70,21 @@ void syncFolder(const std::string& folder)
     }
 }
 
-// "<name>.<digits>.tmp" of a process other than this one.
+// "<name>.<digits>.<digits>.tmp" of a process other than this one.
 bool isLeftoverOfAnotherProcess(std::string_view name)
 {
-    if (name.size() <= temporarySuffix.size() || !name.ends_with(temporarySuffix))
+    if (!name.ends_with(temporarySuffix))
         return false;
     name.remove_suffix(temporarySuffix.size());
-    const auto dot = name.find_last_of('.');
-    if (dot == std::string_view::npos || dot == 0 || dot + 1 == name.size())
+    const auto serialDot = name.find_last_of('.');
+    if (serialDot == std::string_view::npos || !allDigits(name.substr(serialDot + 1)))
         return false;
-    const std::string_view process = name.substr(dot + 1);
-    for (const char character : process) {
-        if (character < '0' || character > '9')
-            return false;
-    }
-    return process != std::to_string(::getpid());
+    name = name.substr(0, serialDot);
+    const auto processDot = name.find_last_of('.');
+    if (processDot == std::string_view::npos || processDot == 0)
+        return false;
+    const std::string_view process = name.substr(processDot + 1);
+    return allDigits(process) && process != std::to_string(::getpid());
 }
 
 } // namespace
@@ -136,7 +151,7 @@ PreparedFile prepareFile(const std::string& path, std::string_view bytes, Durabi
     if (exists && ::access(path.c_str(), W_OK) != 0)
         fail(path, errno);
 
-    std::string temporary = path + "." + std::to_string(::getpid()) + std::string(temporarySuffix);
+    std::string temporary = temporaryName(path);
     const mode_t mode = exists ? (current.st_mode & 07777) : 0666;
     const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
     if (descriptor < 0)

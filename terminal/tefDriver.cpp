@@ -147,7 +147,9 @@ bool confirmApproval()
     } catch (const std::exception& failure) {
         log_error(logUnit, "tef_confirm", failure.what(), logWrite);
         tef_state().exitStatus = tefExitOutcomeNotWritten;
-        // The record stays: the next run tells the operator and the PDV.
+        // "sucesso" = "nao" would be false. The record stays: the next run
+        // tells the operator and the PDV.
+        tef_withdrawresult();
         tef_error("O pagamento foi confirmado, mas o resultado não pôde ser gravado para o PDV. Registre a venda "
                   "manualmente.\r\n"
             + tef_pendingdetails(transactionRecord().value_or(TefPending {})) + "\r\n" + failure.what());

@@ -54,20 +54,24 @@ bool tef_resetresult()
         return true;
     } catch (const std::exception& failure) {
         noteOutcomeNotWritten("tef_resetresult", failure.what());
-        // No outcome at all rather than an earlier run's: a PDV must not
-        // read a previous success as this operation's.
-        for (const std::string& path : { resultPath(), messagePath() }) {
-            try {
-                platform::removeFile(path, platform::Durability::Synced);
-            } catch (const std::exception& removal) {
-                log_error(logUnit, "tef_resetresult", removal.what(), logWrite);
-            }
-        }
+        // A PDV must not read a previous success as this operation's.
+        tef_withdrawresult();
         tef_message("ERRO",
             std::string("Não foi possível gravar o resultado da operação para o PDV; a operação não foi feita.\r\n")
                 + failure.what(),
             tmError);
         return false;
+    }
+}
+
+void tef_withdrawresult()
+{
+    for (const std::string& path : { resultPath(), messagePath() }) {
+        try {
+            platform::removeFile(path, platform::Durability::Synced);
+        } catch (const std::exception& failure) {
+            log_error(logUnit, "tef_withdrawresult", failure.what(), logWrite);
+        }
     }
 }
 
@@ -79,6 +83,10 @@ void tef_saveresult(bool success, const TefResultKeys& keys)
         platform::replaceFile(resultPath(), resultBytes(success, keys), platform::Durability::Synced);
     } catch (const std::exception& failure) {
         noteOutcomeNotWritten("tef_saveresult", failure.what());
+        // The file still says "nao" from the start of the run, which is now
+        // false.
+        if (success)
+            tef_withdrawresult();
     }
 }
 

@@ -32,8 +32,15 @@ bool tef_resetresult();
 
 // Writes the outcome as a whole. A failure never replaces the outcome of a
 // payment confirmed in this run: once confirmed, the PDV must read it. A
-// failed write is logged and marks the run's exit status.
+// failed write is logged and marks the run's exit status; a success that
+// could not be written withdraws the result file.
 void tef_saveresult(bool success, const TefResultKeys& keys = {});
+
+// Removes the result and message files where their content would be false
+// (a confirmed payment whose success could not be put in place, an earlier
+// run's outcome that could not be replaced): no outcome rather than a wrong
+// one. Failures are logged.
+void tef_withdrawresult();
 
 // The success outcome of an approval, written in full beside the result file
 // before the payment is confirmed: putting it in place once the provider has

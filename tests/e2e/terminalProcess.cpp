@@ -90,6 +90,12 @@ std::unique_ptr<QProcess> TerminalInstallation::start(
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("pt_BR.UTF-8"));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(installation_.path("Temp/runtime")));
+    // The leak checker of a sanitized build cannot work under a tracer and
+    // would fail the run at its end; the other checks stay on.
+    if (!through.empty() && environment.contains(QStringLiteral("ASAN_OPTIONS"))) {
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+            environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+    }
     process->setProcessEnvironment(environment);
     process->setProcessChannelMode(QProcess::MergedChannels);
     process->setWorkingDirectory(QString::fromStdString(installation_.base()));
