@@ -198,7 +198,15 @@ void tef_recharge()
             tef_error(std::string("Não foi possível registrar a recarga; ela não foi feita.\r\n") + failure.what());
             return;
         }
-        const payment::RechargeResponse response = tef_client().Recharge(*details);
+        payment::RechargeResponse response;
+        try {
+            response = tef_client().Recharge(*details);
+        } catch (const std::exception&) {
+            // Reported as this run's failure; the record is for runs that
+            // end on the way.
+            tef_droppending();
+            throw;
+        }
         if (response.approved) {
             try {
                 recordRecharge(TefPendingStage::Confirmed, *details);
