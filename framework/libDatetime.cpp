@@ -31,17 +31,23 @@ struct FixedHoliday {
     unsigned month;
     unsigned day;
     const char* name;
+    // The first year the holiday is kept; 0 for those older than any date
+    // the program meets.
+    int since;
 };
 
-constexpr std::array<FixedHoliday, 8> fixedHolidays = { {
-    { 1, 1, "Confraternização Universal" },
-    { 4, 21, "Tiradentes" },
-    { 5, 1, "Dia do Trabalho" },
-    { 9, 7, "Independência do Brasil" },
-    { 10, 12, "Nossa Senhora Aparecida" },
-    { 11, 2, "Finados" },
-    { 11, 15, "Proclamação da República" },
-    { 12, 25, "Natal" },
+constexpr std::array<FixedHoliday, 9> fixedHolidays = { {
+    { 1, 1, "Confraternização Universal", 0 },
+    { 4, 21, "Tiradentes", 0 },
+    { 5, 1, "Dia do Trabalho", 0 },
+    { 9, 7, "Independência do Brasil", 0 },
+    { 10, 12, "Nossa Senhora Aparecida", 0 },
+    { 11, 2, "Finados", 0 },
+    { 11, 15, "Proclamação da República", 0 },
+    // Dia Nacional de Zumbi e da Consciência Negra, national by federal law
+    // 14.759 of 2023.
+    { 11, 20, "Consciência Negra", 2024 },
+    { 12, 25, "Natal", 0 },
 } };
 
 struct MovableFeast {
@@ -79,19 +85,22 @@ void dtt_decodedate(TDateTime date, int& year, int& month, int& day)
 
 TDateTime dtt_easter(std::uint16_t year)
 {
-    // Gauss's rule with the constants of the Gregorian years 1900-2099.
-    const int a = year % 19;
-    const int b = year % 4;
-    const int c = year % 7;
-    const int d = (19 * a + 24) % 30;
-    const int e = (2 * b + 4 * c + 6 * d + 5) % 7;
-    const sys_days easter = sys_days(std::chrono::year(year) / 3 / 22) + days(d + e);
-    const year_month_day calendar(easter);
-    if (calendar.month() == std::chrono::April && calendar.day() == std::chrono::day(26))
-        return fromDays(easter - days(7));
-    if (calendar.month() == std::chrono::April && calendar.day() == std::chrono::day(25) && a > 10)
-        return fromDays(easter - days(7));
-    return fromDays(easter);
+    // The general Gregorian computus, good for every year. Gauss's rule with
+    // fixed constants holds for 1900-2099 only (it puts Easter 2100 on a
+    // Saturday); within those years the two agree.
+    const int lunarCycleYear = year % 19;
+    const int century = year / 100;
+    const int yearOfCentury = year % 100;
+    // The century's corrections: the leap days the Gregorian calendar skips
+    // and the drift of the ecclesiastical moon.
+    const int skippedLeapDays = century - century / 4;
+    const int moonDrift = (century - (century + 8) / 25 + 1) / 3;
+    const int toFullMoon = (19 * lunarCycleYear + skippedLeapDays - moonDrift + 15) % 30;
+    const int toSunday = (32 + 2 * (century % 4) + 2 * (yearOfCentury / 4) - toFullMoon - yearOfCentury % 4) % 7;
+    // A week earlier in the rare years when the plain count reaches 25 or 26
+    // April (the two cases Gauss's rule mends by hand).
+    const int lateFullMoon = (lunarCycleYear + 11 * toFullMoon + 22 * toSunday) / 451;
+    return fromDays(sys_days(std::chrono::year(year) / 3 / 22) + days(toFullMoon + toSunday - 7 * lateFullMoon));
 }
 
 TDateTime dtt_easteroffset(int kind, TDateTime date)
@@ -122,7 +131,8 @@ bool dtt_feriado(std::string& name, TDateTime date)
         int day = 0;
         dtt_decodedate(date, year, month, day);
         for (const FixedHoliday& holiday : fixedHolidays) {
-            if (static_cast<unsigned>(month) == holiday.month && static_cast<unsigned>(day) == holiday.day)
+            if (static_cast<unsigned>(month) == holiday.month && static_cast<unsigned>(day) == holiday.day
+                && year >= holiday.since)
                 name = holiday.name;
         }
         // A date that carries a time of day never equals a feast's date.

@@ -2,6 +2,7 @@
 
 #include "framework/decimalText.h"
 #include "framework/libInifile.h"
+#include "framework/taxNumber.h"
 #include "framework/textCodec.h"
 #include "platform/payment/deploymentSettings.h"
 #include "platform/payment/paymentClientFactory.h"
@@ -9,8 +10,6 @@
 #include "terminal/tefOperator.h"
 #include "terminal/tefResult.h"
 #include "terminal/tefState.h"
-
-#include <vector>
 
 namespace {
 
@@ -67,32 +66,7 @@ void tef_saveconfig()
 
 std::string tef_checkdigits(const std::string& number)
 {
-    std::string result = number.size() > 2 ? number.substr(0, number.size() - 2) : std::string();
-    std::vector<int> digits;
-    for (const char character : number) {
-        if (character >= '0' && character <= '9')
-            digits.push_back(character - '0');
-    }
-    const bool cpf = digits.size() == 11;
-    if (!cpf && digits.size() != 14)
-        return result;
-
-    digits.resize(digits.size() - 2);
-    for (int pass = 0; pass < 2; ++pass) {
-        int sum = 0;
-        int weight = 2;
-        for (auto digit = digits.rbegin(); digit != digits.rend(); ++digit) {
-            sum += weight * *digit;
-            // A CNPJ's weights run 2 to 9 and start again; a CPF's keep growing.
-            weight = !cpf && weight == 9 ? 2 : weight + 1;
-        }
-        int check = 11 - sum % 11;
-        if (check >= 10)
-            check = 0;
-        digits.push_back(check);
-        result += static_cast<char>('0' + check);
-    }
-    return result;
+    return taxNumberWithCheckDigits(number);
 }
 
 bool tef_authenticate()

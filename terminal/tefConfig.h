@@ -12,8 +12,9 @@
 void tef_loadconfig();
 void tef_saveconfig();
 
-// The number as it reads with correct check digits (CPF with 11 digits,
-// CNPJ with 14); a number is valid when this gives it back unchanged.
+// The CPF or CNPJ as it reads with correct check digits (the framework's
+// taxNumberWithCheckDigits); a number is valid when this gives it back
+// unchanged.
 std::string tef_checkdigits(const std::string& number);
 
 // Validates the settings, creates the payment client, authenticates and

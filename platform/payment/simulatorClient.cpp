@@ -1,5 +1,6 @@
 #include "platform/payment/simulatorClient.h"
 
+#include "framework/taxNumber.h"
 #include "platform/clock.h"
 #include "platform/payment/deploymentSettings.h"
 #include "platform/payment/paymentText.h"
@@ -48,21 +49,6 @@ IterationResponse messageResponse(const std::string& text)
     IterationResponse response;
     response.message = MessageResponse { text };
     return response;
-}
-
-// A CPF with valid check digits, so that a PDV that validates what the pin
-// pad returned accepts the sample.
-std::string withCpfCheckDigits(std::string base)
-{
-    for (int pass = 0; pass < 2; ++pass) {
-        int sum = 0;
-        int weight = 2;
-        for (auto digit = base.rbegin(); digit != base.rend(); ++digit)
-            sum += (*digit - '0') * weight++;
-        const int check = 11 - sum % 11;
-        base += static_cast<char>('0' + (check >= 10 ? 0 : check));
-    }
-    return base;
 }
 
 std::vector<std::string> builtInProducts(const std::string& operatorName)
@@ -513,7 +499,9 @@ std::string SimulatorClient::RequestPinpadInfo(const PinpadRequest& request)
     }
     switch (request.kind) {
     case pinpadKind::cpf:
-        return withCpfCheckDigits("529982247");
+        // The sample's check digits are put right over the last two, so that
+        // a PDV that validates what the pin pad returned accepts it.
+        return taxNumberWithCheckDigits("52998224700");
     case pinpadKind::phone:
         return "11987654321";
     default:

@@ -2,16 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace {
 
-TEST(Calendar, EasterByGaussRule)
+TEST(Calendar, EasterOfAnyGregorianYear)
 {
     const struct {
         int year;
         int month;
         int day;
     } cases[] = { { 2019, 4, 21 }, { 2024, 3, 31 }, { 2025, 4, 20 }, { 1989, 3, 26 }, { 1951, 3, 25 }, { 1981, 4, 19 },
-        { 2049, 4, 18 } };
+        { 2049, 4, 18 },
+        // Outside 1900-2099, where Gauss's rule with fixed constants is a day
+        // or more off; 1818 and 2285 have the earliest Easter there is.
+        { 2100, 3, 28 }, { 2200, 4, 6 }, { 1800, 4, 13 }, { 1818, 3, 22 }, { 2285, 3, 22 }, { 1583, 4, 10 } };
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.year);
         EXPECT_EQ(
@@ -45,6 +52,27 @@ TEST(Calendar, HolidaysFixedAndMovable)
         EXPECT_EQ(dtt_feriado(name, entry.date), *entry.name != '\0');
         EXPECT_EQ(name, entry.name);
     }
+}
+
+using Holidays = std::vector<std::pair<int, std::string>>;
+
+// A November's holidays by day, walked as the holiday listing walks a month.
+Holidays holidaysOfNovember(int year)
+{
+    Holidays holidays;
+    for (int day = 1; day <= 30; ++day) {
+        std::string name;
+        if (dtt_feriado(name, dtt_encodedate(year, 11, day)))
+            holidays.emplace_back(day, name);
+    }
+    return holidays;
+}
+
+TEST(Calendar, ConscienciaNegraIsANationalHolidayFrom2024)
+{
+    EXPECT_EQ(holidaysOfNovember(2023), (Holidays { { 2, "Finados" }, { 15, "Proclamação da República" } }));
+    EXPECT_EQ(holidaysOfNovember(2024),
+        (Holidays { { 2, "Finados" }, { 15, "Proclamação da República" }, { 20, "Consciência Negra" } }));
 }
 
 TEST(Calendar, MonthAndWeekdayNamesComeFromTheLocale)
