@@ -57,18 +57,16 @@ std::optional<platform::FileLock> lockBase(bool& anotherCopyRuns)
     }
 }
 
-// An unattended run: the deployment's scenario names the operator's steps.
-std::unique_ptr<ScriptedOperator> scriptedOperator(TefWindowOperator& windows)
+// An unattended run: the deployment's scenario has an operator list (an
+// empty one included). Read before anything can show a window, so that the
+// robot answers an error of the start-up too; the scenario is only read.
+std::unique_ptr<ScriptedOperator> scriptedOperator()
 {
     try {
-        const std::optional<payment::Scenario> scenario
-            = payment::loadDeploymentScenario(payment::loadDeploymentSettings());
-        if (!scenario || scenario->operatorSteps.empty())
+        const std::optional<payment::Scenario> scenario = payment::loadDeploymentScenario();
+        if (!scenario || !scenario->unattended)
             return nullptr;
-        auto robot = std::make_unique<ScriptedOperator>(scenario->operatorSteps);
-        windows.messageShown
-            = [operatorRobot = robot.get()](const std::string& text) { operatorRobot->messageShown(text); };
-        return robot;
+        return std::make_unique<ScriptedOperator>(scenario->operatorSteps);
     } catch (const std::exception&) {
         // The client reports an unusable scenario when the command uses it.
         return nullptr;
@@ -97,7 +95,7 @@ int tellAnotherCopyRuns()
 
 int main(int argc, char* argv[])
 {
-    QApplication application(argc, argv);
+    LclApplication application(argc, argv);
     // Numbers on the command line follow the machine's notation.
     std::setlocale(LC_ALL, "");
     // From here a shutdown, Ctrl+C or a closed terminal ends the run the way
@@ -107,6 +105,7 @@ int main(int argc, char* argv[])
     dlg_installerrordisplay();
 
     file_initfolders();
+    const std::unique_ptr<ScriptedOperator> robot = scriptedOperator();
     int_loadfile(int_processtheme());
     int_hookscreen(int_processtheme());
 
@@ -126,7 +125,11 @@ int main(int argc, char* argv[])
     TfrPrincipal principal;
     TefWindowOperator windows(principal);
     tef_setoperator(&windows);
-    const std::unique_ptr<ScriptedOperator> robot = scriptedOperator(windows);
+    if (robot) {
+        windows.messageShown
+            = [operatorRobot = robot.get()](const std::string& text) { operatorRobot->messageShown(text); };
+        windows.unattended = true;
+    }
 
     principal.Show();
     // Where no window manager activates windows (a bare virtual display),

@@ -3,7 +3,9 @@
 #include "framework/textCodec.h"
 #include "platform/systemLocale.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <stdexcept>
 
 std::optional<std::int32_t> parseDecimalInt32(std::string_view text)
@@ -21,9 +23,29 @@ std::optional<std::int32_t> parseDecimalInt32(std::string_view text)
 
 std::string formatLocaleDecimal(double value)
 {
-    char buffer[64];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    std::string text = error == std::errc() ? std::string(buffer, end) : std::string("0");
+    if (!std::isfinite(value) || value == 0)
+        return "0";
+    // Fifteen significant digits, all that a double holds for certain: the
+    // binary noise of a sum such as 0.1 + 0.2 stays out, and every digit is
+    // written in its place, never as an exponent that the operator could
+    // not type back.
+    constexpr int significantDigits = 15;
+    const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(value))));
+    const int decimals = std::clamp(significantDigits - 1 - exponent, 0, 340);
+    std::string text(400, '\0');
+    const auto [end, error]
+        = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, decimals);
+    if (error != std::errc())
+        return "0";
+    text.resize(static_cast<size_t>(end - text.data()));
+    if (text.find('.') != std::string::npos) {
+        while (text.back() == '0')
+            text.pop_back();
+        if (text.back() == '.')
+            text.pop_back();
+    }
+    if (text == "-0")
+        return "0";
     const size_t point = text.find('.');
     if (point != std::string::npos)
         text[point] = platform::decimalSeparator();

@@ -9,8 +9,10 @@
 // fits in 32 bits; anything else (blanks, hexadecimal, a fraction) is none.
 std::optional<std::int32_t> parseDecimalInt32(std::string_view text);
 
-// A real number in its shortest exact form with the machine's decimal
-// separator: 12.5 reads "12,5" in Brazil, 0 reads "0".
+// A real number with the machine's decimal separator, every digit in its
+// place (no exponent) and at most fifteen significant ones, without trailing
+// zeros: 12.5 reads "12,5" in Brazil, 100000 "100000", 0.1 + 0.2 "0,3", 0
+// "0". A number that is not finite reads "0".
 std::string formatLocaleDecimal(double value);
 
 // A whole number typed by the operator, blanks around it allowed; a text

@@ -13,6 +13,7 @@
 #include "platform/systemLocale.h"
 
 #include <charconv>
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 
@@ -51,7 +52,8 @@ double parseDecimal(const std::string& typed)
     }
     double value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
-    if (error != std::errc() || end != text.data() + text.size())
+    // from_chars takes "inf" and "nan" too: no amount.
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
         throw std::runtime_error("\"" + trimmedText(typed) + "\" não é um número válido");
     return value;
 }

@@ -160,6 +160,9 @@ TEdit* TVJForm::form_addedit(
         edit->BorderSpacing()->setAround(3);
         if (options & eoDigitsOnly)
             edit->setNumbersOnly(true);
+        // What the key filter keeps out must not come in by a paste either.
+        if (!isBlankText(AllowedChars))
+            edit->setAllowedCharacters(AllowedChars);
         if (options & eoPassword)
             edit->setPasswordChar('*');
         edit->setAlign(alClient);

@@ -46,12 +46,15 @@ BUILD_PACKAGES=(cmake ninja-build g++ ccache pkg-config qt6-base-dev qt6-multime
 # Packages the demo run needs on top: a spooler with a PDF printer for the
 # receipts, and a virtual display for machines without one.
 RUN_PACKAGES=(cups cups-client cups-bsd printer-driver-cups-pdf ghostscript fonts-dejavu-core xvfb xauth)
+# Qt's own dialogs (print, save) in the user's language.
+RUN_PACKAGES+=(qt6-translations-l10n)
 
 # Packages that building and running the tests needs on top.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev locales)
 # The crash tests kill the program at each of its file operations (strace's
 # fault injection), in a process namespace of their own (unshare).
 TEST_PACKAGES+=(strace util-linux)
+TEST_PACKAGES+=(qt6-translations-l10n)
 # The printing tests print on a spooler of their own (scripts/spooler.sh).
 TEST_PACKAGES+=(cups cups-client cups-bsd printer-driver-cups-pdf ghostscript poppler-utils fonts-dejavu-core)
 

@@ -23,12 +23,29 @@ TLabel* placedLabel(TWinControl* parent, const char* name, const char* caption, 
     return label;
 }
 
-TEdit* placedDigitsEdit(TWinControl* parent, const char* name, int left, int top)
+TEdit* placedEdit(TWinControl* parent, const char* name, int left, int top)
 {
     auto* edit = new TEdit(parent);
     edit->setName(name);
     edit->SetBounds(left, top, 248, 23);
+    return edit;
+}
+
+TEdit* placedDigitsEdit(TWinControl* parent, const char* name, int left, int top)
+{
+    TEdit* edit = placedEdit(parent, name, left, top);
     edit->setNumbersOnly(true);
+    return edit;
+}
+
+// A CNPJ field takes digits and letters, since the first twelve characters
+// of a CNPJ may be letters, upper-cased as the number is written; the
+// punctuation stays out, as it did when the field took digits only.
+TEdit* placedTaxNumberEdit(TWinControl* parent, const char* name, int left, int top)
+{
+    TEdit* edit = placedEdit(parent, name, left, top);
+    edit->setAllowedCharacters("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    edit->setCharCase(ecUppercase);
     return edit;
 }
 
@@ -73,12 +90,12 @@ TfrConfigura::TfrConfigura(TWinControl* parent)
     Panel2->setColor(clWhite);
     Panel2->setAlign(alClient);
 
-    Label2 = placedLabel(Panel2, "Label2", "CNPJ do Estabelecimento: (só números):", 24, 16);
-    edCNPJEstabelecimento = placedDigitsEdit(Panel2, "edCNPJEstabelecimento", 24, 38);
+    Label2 = placedLabel(Panel2, "Label2", "CNPJ do Estabelecimento:", 24, 16);
+    edCNPJEstabelecimento = placedTaxNumberEdit(Panel2, "edCNPJEstabelecimento", 24, 38);
     Label3 = placedLabel(Panel2, "Label3", "Número do PDV:", 280, 16);
     edPDV = placedDigitsEdit(Panel2, "edPDV", 280, 38);
-    Label4 = placedLabel(Panel2, "Label4", "CNPJ do Adquirente: (só números):", 24, 71);
-    edCNPJAdquirente = placedDigitsEdit(Panel2, "edCNPJAdquirente", 24, 93);
+    Label4 = placedLabel(Panel2, "Label4", "CNPJ do Adquirente:", 24, 71);
+    edCNPJAdquirente = placedTaxNumberEdit(Panel2, "edCNPJAdquirente", 24, 93);
 
     btCupom = terminalButton(Panel2, "btCupom", "CONFIGURA CUPOM F3", 248, 50);
     btCupom->SetBounds(280, 71, 248, 50);

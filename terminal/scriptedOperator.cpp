@@ -6,24 +6,49 @@
 #include "terminal/tefOperator.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 
 namespace {
 
-Qt::Key qtKey(payment::OperatorKey key)
+using payment::OperatorKey;
+
+Qt::Key qtKey(OperatorKey key)
 {
+    if (key >= OperatorKey::F1 && key <= OperatorKey::F12)
+        return static_cast<Qt::Key>(Qt::Key_F1 + (static_cast<int>(key) - static_cast<int>(OperatorKey::F1)));
     switch (key) {
-    case payment::OperatorKey::Enter:
+    case OperatorKey::Enter:
         return Qt::Key_Return;
-    case payment::OperatorKey::Escape:
+    case OperatorKey::Escape:
         return Qt::Key_Escape;
-    case payment::OperatorKey::Tab:
+    case OperatorKey::Tab:
         return Qt::Key_Tab;
+    case OperatorKey::Space:
+        return Qt::Key_Space;
+    case OperatorKey::Backspace:
+        return Qt::Key_Backspace;
+    case OperatorKey::Delete:
+        return Qt::Key_Delete;
+    case OperatorKey::Home:
+        return Qt::Key_Home;
+    case OperatorKey::End:
+        return Qt::Key_End;
+    case OperatorKey::Up:
+        return Qt::Key_Up;
+    case OperatorKey::Down:
+        return Qt::Key_Down;
+    case OperatorKey::Left:
+        return Qt::Key_Left;
     default:
-        return static_cast<Qt::Key>(Qt::Key_F1 + (static_cast<int>(key) - static_cast<int>(payment::OperatorKey::F1)));
+        return Qt::Key_Right;
     }
 }
 
+// The text a keyboard gives with the key, as the windows' key handling
+// reads it.
 QString keyText(Qt::Key key)
 {
     switch (key) {
@@ -33,9 +58,26 @@ QString keyText(Qt::Key key)
         return QString(QChar(0x1B));
     case Qt::Key_Tab:
         return QStringLiteral("\t");
+    case Qt::Key_Space:
+        return QStringLiteral(" ");
+    case Qt::Key_Backspace:
+        return QString(QChar(0x08));
+    case Qt::Key_Delete:
+        return QString(QChar(0x7F));
     default:
         return {};
     }
+}
+
+// Empties a field, the way selecting all and deleting would.
+void clearControl(QWidget* target)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(target))
+        edit->clear();
+    else if (auto* memo = qobject_cast<QPlainTextEdit*>(target))
+        memo->clear();
+    else if (auto* combo = qobject_cast<QComboBox*>(target); combo && combo->isEditable())
+        combo->clearEditText();
 }
 
 // Keys are posted, not sent: what a key starts (a dialog of its own) must
@@ -105,12 +147,27 @@ bool ScriptedOperator::stepReady(const payment::OperatorStep& step, QWidget*& wi
     if (!window || modal)
         return false;
     if (embeds(window, "frConfigura") && !embeds(window, "frMensagem"))
-        return true; // the configuration window: the main window is idle
+        return inFront(window); // the configuration window: the main window is idle
     for (const std::string& text : messages_) {
         if (!step.message || text.find(*step.message) != std::string::npos)
             return true;
     }
     return false;
+}
+
+bool ScriptedOperator::inFront(QWidget* window)
+{
+    // A window a dialog has just left is activated a moment later; until
+    // then its fields would take the focus without hearing of it (and
+    // select nothing), and keys could go astray. A platform that never says
+    // the window is active gets half a second.
+    constexpr int patientPolls = 20;
+    if (window->isActiveWindow()) {
+        pollsWaitingForFront_ = 0;
+        return true;
+    }
+    window->activateWindow();
+    return ++pollsWaitingForFront_ > patientPolls;
 }
 
 void ScriptedOperator::poll()
@@ -144,6 +201,8 @@ void ScriptedOperator::act(const payment::OperatorStep& step, QWidget* window)
     QWidget* target = focusTarget(control);
     if (step.control && target->focusPolicy() != Qt::NoFocus)
         target->setFocus(Qt::OtherFocusReason);
+    if (step.clear)
+        clearControl(target);
     if (step.text) {
         for (const QChar character : toQString(*step.text))
             postKey(target, Qt::Key_unknown, QString(character));

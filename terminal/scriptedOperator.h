@@ -32,6 +32,7 @@ private:
     void poll();
     void startNextStep();
     bool stepReady(const payment::OperatorStep& step, QWidget*& window);
+    bool inFront(QWidget* window);
     void act(const payment::OperatorStep& step, QWidget* window);
     void finishUnattended();
 
@@ -41,4 +42,5 @@ private:
     // Messages shown since the current step started waiting.
     std::vector<std::string> messages_;
     bool cancelledAfterSteps_ = false;
+    int pollsWaitingForFront_ = 0;
 };

@@ -239,6 +239,9 @@ void tef_iterate()
 {
     TefState& state = tef_state();
     constexpr int messagePauseMilliseconds = 500;
+    // The next message would replace the reason for a refusal at once; the
+    // cashier must be able to read why the card was refused.
+    constexpr int refusalPauseMilliseconds = 2000;
     for (;;) {
         const payment::IterationResponse response = tef_client().Iterate();
         if (response.message) {
@@ -258,6 +261,8 @@ void tef_iterate()
             handleApproval(*response.approved);
         if (payment::endsTransaction(response.kind) || state.cancelled)
             break;
+        if (response.refused)
+            tef_operator().pause(refusalPauseMilliseconds);
     }
     if (state.cancelled)
         tef_saveresult(false);

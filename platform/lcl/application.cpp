@@ -4,7 +4,10 @@
 #include "platform/lcl/forms.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QScreen>
+#include <QTranslator>
 #include <QWindow>
 
 int virtualKeyOf(const QKeyEvent& event)
@@ -123,10 +126,36 @@ Qt::Key qtKeyOf(int virtualKey)
     }
 }
 
+LclApplication::LclApplication(int& argc, char** argv)
+    : QApplication(argc, argv)
+{
+    // Qt's own windows (the print and file dialogs, a field's context menu)
+    // speak the user's language like the rest of the program. A system
+    // without the translations keeps Qt's English.
+    auto* translator = new QTranslator(this);
+    if (translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(translator);
+}
+
+bool LclApplication::notify(QObject* receiver, QEvent* event)
+{
+    // Qt hands an ignored key on to the receiver's parents inside this one
+    // call, and an application event filter would see every step: a window
+    // could not tell its key from a later one that a nested window reused
+    // the memory of. Here each key event is routed exactly once.
+    if (event->type() == QEvent::KeyPress && receiver->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(receiver);
+        if (auto* form = qobject_cast<TForm*>(widget->window());
+            form && form->previewKey(*static_cast<QKeyEvent*>(event), widget))
+            return true;
+    }
+    return QApplication::notify(receiver, event);
+}
+
 TApplication::TApplication()
     : QObject(qApp)
 {
-    qApp->installEventFilter(this);
     platform::setEventPump([] { Application().ProcessMessages(); });
 }
 
@@ -164,22 +193,6 @@ void TApplication::Run()
 {
     if (!terminated_)
         QCoreApplication::exec();
-}
-
-bool TApplication::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
-        return false;
-    auto* widget = static_cast<QWidget*>(watched);
-    // An ignored key travels on to the parent widgets, and every step
-    // passes here: the window sees each key once, at its first receiver.
-    if (event == lastRoutedKey_ && lastKeyReceiver_ && lastKeyReceiver_ != widget
-        && widget->isAncestorOf(lastKeyReceiver_))
-        return false;
-    lastRoutedKey_ = event;
-    lastKeyReceiver_ = widget;
-    auto* form = qobject_cast<TForm*>(widget->window());
-    return form && form->previewKey(*static_cast<QKeyEvent*>(event), widget);
 }
 
 TScreen::TScreen()

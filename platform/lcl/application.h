@@ -2,6 +2,7 @@
 
 #include "platform/lcl/controls.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QObject>
 #include <QPointer>
@@ -17,8 +18,20 @@ TShiftState shiftStateOf(Qt::KeyboardModifiers modifiers);
 // them; Qt::Key_unknown when there is none.
 Qt::Key qtKeyOf(int virtualKey);
 
-// The application object: the event loop, termination, and the routing of
-// keys to the windows that preview them.
+// The program's Qt application. Every key event passes here once, whatever
+// widget it is sent to, before it reaches that widget: the window that holds
+// the widget previews it then (see TForm::KeyPreview). Create it in place of
+// a plain QApplication wherever windows of the control layer take keys.
+class LclApplication : public QApplication {
+    Q_OBJECT
+
+public:
+    LclApplication(int& argc, char** argv);
+
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+// The application object: the event loop and termination.
 class TApplication : public QObject {
     Q_OBJECT
 
@@ -38,16 +51,11 @@ public:
 signals:
     void terminating();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     friend TApplication& Application();
     TApplication();
 
     bool terminated_ = false;
-    const QEvent* lastRoutedKey_ = nullptr;
-    QPointer<QWidget> lastKeyReceiver_;
 };
 
 TApplication& Application();

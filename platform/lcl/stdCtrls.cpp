@@ -6,14 +6,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProxyStyle>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QStyleFactory>
+#include <QValidator>
 
 namespace {
 
@@ -45,6 +46,44 @@ public:
 
 private:
     char character_;
+};
+
+// Changes the letters of a field's new text to its case and drops every
+// character it does not take (none when the allowed set is empty): a key
+// press and a paste or a drop come through here alike.
+class CharacterFilter : public QValidator {
+public:
+    CharacterFilter(QString allowed, TEditCharCase charCase, QObject* parent)
+        : QValidator(parent)
+        , allowed_(std::move(allowed))
+        , charCase_(charCase)
+    {
+    }
+
+    State validate(QString& input, int& position) const override
+    {
+        QString kept;
+        int keptBeforeCaret = 0;
+        for (qsizetype index = 0; index < input.size(); ++index) {
+            QChar character = input[index];
+            if (charCase_ == ecUppercase)
+                character = character.toUpper();
+            else if (charCase_ == ecLowerCase)
+                character = character.toLower();
+            if (!allowed_.isEmpty() && !allowed_.contains(character))
+                continue;
+            kept += character;
+            if (index < position)
+                ++keptBeforeCaret;
+        }
+        input = kept;
+        position = keptBeforeCaret;
+        return Acceptable;
+    }
+
+private:
+    QString allowed_;
+    TEditCharCase charCase_;
 };
 
 void colorInner(QWidget* inner, TColor background, TColor text)
@@ -210,6 +249,20 @@ TEdit::TEdit(TWinControl* parent)
         if (OnChange)
             OnChange(this);
     });
+    edit_->installEventFilter(this);
+}
+
+bool TEdit::eventFilter(QObject* watched, QEvent* event)
+{
+    // Runs before the field's own focus handling, which keeps a selection
+    // for every reason but a click. The focus coming back from the field's
+    // context menu leaves the caret alone, so that a paste goes where it was.
+    if (watched == edit_ && event->type() == QEvent::FocusIn && autoSelect_) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason)
+            edit_->selectAll();
+    }
+    return TWrappedControl::eventFilter(watched, event);
 }
 
 std::string TEdit::Text() const
@@ -225,8 +278,33 @@ void TEdit::setText(const std::string& text)
 void TEdit::setNumbersOnly(bool numbersOnly)
 {
     numbersOnly_ = numbersOnly;
-    edit_->setValidator(
-        numbersOnly ? new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit_) : nullptr);
+    updateCharacterFilter();
+}
+
+void TEdit::setAllowedCharacters(const std::string& characters)
+{
+    allowedCharacters_ = toQString(characters);
+    updateCharacterFilter();
+}
+
+void TEdit::setCharCase(TEditCharCase charCase)
+{
+    charCase_ = charCase;
+    updateCharacterFilter();
+}
+
+void TEdit::updateCharacterFilter()
+{
+    QString allowed = allowedCharacters_;
+    if (numbersOnly_) {
+        const QString digits = QStringLiteral("0123456789");
+        if (allowed.isEmpty())
+            allowed = digits;
+        else
+            allowed.removeIf([&](QChar character) { return !digits.contains(character); });
+    }
+    const bool filtered = numbersOnly_ || !allowedCharacters_.isEmpty() || charCase_ != ecNormal;
+    edit_->setValidator(filtered ? new CharacterFilter(allowed, charCase_, edit_) : nullptr);
 }
 
 void TEdit::setPasswordChar(char character)

@@ -70,6 +70,9 @@ private:
     QWidget* inner_ = nullptr;
 };
 
+// How a field changes the letters that come in.
+enum TEditCharCase { ecNormal, ecUppercase, ecLowerCase };
+
 // A one-line text field.
 class TEdit : public TWrappedControl {
     Q_OBJECT
@@ -77,6 +80,7 @@ class TEdit : public TWrappedControl {
     Q_PROPERTY(bool NumbersOnly READ NumbersOnly WRITE setNumbersOnly)
     Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE setReadOnly)
     Q_PROPERTY(int MaxLength READ MaxLength WRITE setMaxLength)
+    Q_PROPERTY(bool AutoSelect READ AutoSelect WRITE setAutoSelect)
 
 public:
     explicit TEdit(TWinControl* parent);
@@ -87,6 +91,11 @@ public:
     void setCaption(const std::string& caption) override { setText(caption); }
     bool NumbersOnly() const { return numbersOnly_; }
     void setNumbersOnly(bool numbersOnly);
+    // The characters the field takes, as UTF-8 (empty: any). The others are
+    // dropped from whatever comes in, typed or pasted alike.
+    void setAllowedCharacters(const std::string& characters);
+    TEditCharCase CharCase() const { return charCase_; }
+    void setCharCase(TEditCharCase charCase);
     // 0 shows the text; any other character hides it behind that character.
     char PasswordChar() const { return passwordChar_; }
     void setPasswordChar(char character);
@@ -97,19 +106,31 @@ public:
     // Caret position in characters.
     int SelStart() const;
     void setSelStart(int position);
+    // On by default: the whole text is selected when the field gets the
+    // focus by the keyboard or from the program, so that typing replaces a
+    // value the field opened with. A click keeps the caret where it lands.
+    bool AutoSelect() const { return autoSelect_; }
+    void setAutoSelect(bool autoSelect) { autoSelect_ = autoSelect; }
 
     QSize preferredSize() const override;
     QLineEdit* lineEdit() const { return edit_; }
 
     TNotifyEvent OnChange;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QString textQ() const;
     void setTextQ(const QString& text);
+    void updateCharacterFilter();
 
     QLineEdit* edit_;
     bool numbersOnly_ = false;
+    QString allowedCharacters_;
+    TEditCharCase charCase_ = ecNormal;
     char passwordChar_ = 0;
+    bool autoSelect_ = true;
 };
 
 // A drop-down list, with or without a field for free text.

@@ -40,7 +40,7 @@ DeploymentSettings loadDeploymentSettings()
         = asciiLower(trimmedText(ini_loadstring(fileName, section, "cliente", std::string(simulatorClientName))));
     if (settings.client.empty())
         settings.client = simulatorClientName;
-    settings.scenario = trimmedText(ini_loadstring(fileName, section, "cenario", ""));
+    settings.scenario = deploymentScenarioSetting();
 
     // The enciphered form is made of the cipher's table pairs and is much
     // longer than a key, so a stored text of hexadecimal digits alone can
@@ -54,6 +54,11 @@ DeploymentSettings loadDeploymentSettings()
         settings.authenticationKey = cry_decrypt(stored);
     }
     return settings;
+}
+
+std::string deploymentScenarioSetting()
+{
+    return trimmedText(ini_loadstring(fileName, section, "cenario", ""));
 }
 
 void saveAuthenticationKey(const std::string& key)

@@ -28,6 +28,9 @@ struct DeploymentSettings {
 };
 
 DeploymentSettings loadDeploymentSettings();
+// The "cenario" setting alone, read without touching the file (the full
+// load replaces a key typed in the clear).
+std::string deploymentScenarioSetting();
 
 // Stores the key enciphered (an empty key removes it).
 void saveAuthenticationKey(const std::string& key);

@@ -17,9 +17,8 @@ namespace payment {
 
 namespace {
 
-constexpr OperatorKey allKeys[] = { OperatorKey::Enter, OperatorKey::Escape, OperatorKey::Tab, OperatorKey::F1,
-    OperatorKey::F2, OperatorKey::F3, OperatorKey::F4, OperatorKey::F5, OperatorKey::F6, OperatorKey::F7,
-    OperatorKey::F8, OperatorKey::F9, OperatorKey::F10, OperatorKey::F11, OperatorKey::F12 };
+constexpr std::string_view keyNames[] = { "Enter", "Escape", "Tab", "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8",
+    "F9", "F10", "F11", "F12", "Space", "Backspace", "Delete", "Home", "End", "Up", "Down", "Left", "Right" };
 
 // Reads one JSON value after another, naming the place of each problem the
 // way a person finds it in the file: operator[2].key, iterate.PayDebit[0].kind.
@@ -303,7 +302,8 @@ void readRecharge(const QJsonValue& value, Scenario& scenario)
 
 OperatorStep readStep(const QJsonValue& value, const std::string& path)
 {
-    const QJsonObject json = Reader::object(value, path, { "target", "message", "control", "select", "text", "key" });
+    const QJsonObject json
+        = Reader::object(value, path, { "target", "message", "control", "select", "text", "key", "clear" });
     OperatorStep step;
     if (const std::optional<std::string> target = optionalText(json, "target", path)) {
         if (*target == "modal")
@@ -321,8 +321,12 @@ OperatorStep readStep(const QJsonValue& value, const std::string& path)
         step.key = operatorKeyFromName(*key);
         if (!step.key)
             Reader::fail(Reader::member(path, "key"),
-                "tecla desconhecida \"" + *key + "\" (use Enter, Escape, Tab ou F1 a F12)");
+                "tecla desconhecida \"" + *key
+                    + "\" (use Enter, Escape, Tab, F1 a F12, Space, Backspace, Delete, Home, End, Up, Down, Left ou "
+                      "Right)");
     }
+    if (const QJsonValue clear = Reader::optional(json, "clear"); !clear.isUndefined())
+        step.clear = Reader::boolean(clear, Reader::member(path, "clear"));
     return step;
 }
 
@@ -346,16 +350,14 @@ std::string place(std::string_view json, qsizetype offset)
 
 std::string_view operatorKeyName(OperatorKey key)
 {
-    constexpr std::string_view names[]
-        = { "Enter", "Escape", "Tab", "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12" };
-    return names[static_cast<size_t>(key)];
+    return keyNames[static_cast<size_t>(key)];
 }
 
 std::optional<OperatorKey> operatorKeyFromName(std::string_view name)
 {
-    for (const OperatorKey key : allKeys) {
-        if (operatorKeyName(key) == name)
-            return key;
+    for (size_t index = 0; index < std::size(keyNames); ++index) {
+        if (keyNames[index] == name)
+            return static_cast<OperatorKey>(index);
     }
     return std::nullopt;
 }
@@ -416,6 +418,7 @@ Scenario parseScenario(std::string_view content)
     if (const QJsonValue recharge = Reader::optional(root, "recharge"); !recharge.isUndefined())
         readRecharge(recharge, scenario);
     if (const QJsonValue steps = Reader::optional(root, "operator"); !steps.isUndefined()) {
+        scenario.unattended = true;
         const QJsonArray list = Reader::array(steps, "operator");
         for (qsizetype index = 0; index < list.size(); ++index)
             scenario.operatorSteps.push_back(readStep(list.at(index), Reader::element("operator", index)));
@@ -452,6 +455,13 @@ std::optional<Scenario> loadDeploymentScenario(const DeploymentSettings& setting
     if (settings.scenario.empty())
         return std::nullopt;
     return loadScenario(scenarioPath(settings.scenario));
+}
+
+std::optional<Scenario> loadDeploymentScenario()
+{
+    DeploymentSettings settings;
+    settings.scenario = deploymentScenarioSetting();
+    return loadDeploymentScenario(settings);
 }
 
 } // namespace payment

@@ -46,7 +46,32 @@ struct ScriptedRecharge {
 
 enum class OperatorTarget { Modal, Main };
 
-enum class OperatorKey { Enter, Escape, Tab, F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12 };
+enum class OperatorKey {
+    Enter,
+    Escape,
+    Tab,
+    F1,
+    F2,
+    F3,
+    F4,
+    F5,
+    F6,
+    F7,
+    F8,
+    F9,
+    F10,
+    F11,
+    F12,
+    Space,
+    Backspace,
+    Delete,
+    Home,
+    End,
+    Up,
+    Down,
+    Left,
+    Right,
+};
 
 std::string_view operatorKeyName(OperatorKey key);
 std::optional<OperatorKey> operatorKeyFromName(std::string_view name);
@@ -60,6 +85,8 @@ struct OperatorStep {
     std::optional<std::string> select;
     std::optional<std::string> text;
     std::optional<OperatorKey> key;
+    // Empty the control before the text is typed.
+    bool clear = false;
 };
 
 // Name under which the "iterate" responses serve every starting operation
@@ -77,6 +104,9 @@ struct Scenario {
     std::map<std::string, std::vector<std::string>, std::less<>> products;
     std::optional<ScriptedRecharge> recharge;
     std::vector<OperatorStep> operatorSteps;
+    // Whether the scenario has an operator list, even an empty one: the
+    // robot then plays the operator's part.
+    bool unattended = false;
 
     // The scripted responses for a starting operation, if the scenario has any.
     const std::vector<ScriptedResponse>* responsesFor(Operation operation) const;
@@ -93,5 +123,8 @@ std::string scenarioPath(const std::string& setting);
 // The deployment's scenario, or nothing when it names none. Throws
 // ScenarioError.
 std::optional<Scenario> loadDeploymentScenario(const DeploymentSettings& settings);
+// The same, reading nothing of the deployment but its "cenario" setting:
+// at start-up, before anything may show a window or write a file.
+std::optional<Scenario> loadDeploymentScenario();
 
 } // namespace payment

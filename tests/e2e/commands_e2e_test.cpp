@@ -196,7 +196,7 @@ TEST(CommandRun, ConfigurationIsSavedWithF2AndLeftUnchangedWithEscape)
         std::string settings;
     } cases[] = {
         { "F2 saves", "F2",
-            "[tarvik]\r\ncnpj_estabelecimento=11222333000181\r\npdv=5\r\nviacliente=0\r\n"
+            "[tarvik]\r\ncnpj_estabelecimento=12ABC34501DE35\r\npdv=5\r\nviacliente=0\r\n"
             "cnpj_adquirente=11444777000161\r\n" },
         { "Escape leaves", "Escape", before },
     };
@@ -204,10 +204,11 @@ TEST(CommandRun, ConfigurationIsSavedWithF2AndLeftUnchangedWithEscape)
         SCOPED_TRACE(entry.name);
         TerminalInstallation till;
         till.writeSettings(before);
-        // The fields take digits only: the punctuation typed is dropped.
+        // The CNPJ fields take digits and letters, upper-cased as typed: the
+        // punctuation typed is dropped.
         till.writeScenario(scenarioJson({ { "operator",
             std::string(R"([
-            { "target": "main", "control": "edCNPJEstabelecimento", "text": "11.222.333/0001-81" },
+            { "target": "main", "control": "edCNPJEstabelecimento", "text": "12.abc.345/01De-35" },
             { "target": "main", "control": "edCNPJAdquirente", "text": "11444777000161" },
             { "target": "main", "key": ")")
                 + entry.leavingKey + R"(" }
@@ -239,6 +240,64 @@ TEST(CommandRun, PrintTestPrintsTwoSamplesWithoutAnyIntegrationSettings)
     EXPECT_EQ(till.messageBytes(), std::nullopt);
     EXPECT_FALSE(till.files().exists("Logs/teftarvik_cliente.log"));
     EXPECT_FALSE(till.files().exists("Configura/teftarvik.ini"));
+}
+
+} // namespace
+
+namespace {
+
+// The robot plays a person at the configuration window: each key acts once
+// (a dialog it opens opens once), a field focused by the robot opens
+// selected, and the editing keys, Space and "clear" work as a person's.
+TEST(CommandRun, TheRobotDrivesTheConfigurationWindowKeyByKey)
+{
+    const std::string before = "[tarvik]\r\ncnpj_estabelecimento=\r\npdv=5\r\nviacliente=0\r\n";
+    const struct {
+        const char* name;
+        const char* steps;
+        std::string settings;
+    } cases[] = {
+        { "F3 opens the receipt layout once, typing replaces the number, F2 saves once",
+            R"([{ "target": "main", "key": "F3" }, { "target": "modal", "key": "Escape" },
+                { "target": "main", "control": "edPDV", "text": "7" }, { "target": "main", "key": "F2" }])",
+            "[tarvik]\r\ncnpj_estabelecimento=\r\npdv=7\r\nviacliente=0\r\ncnpj_adquirente=\r\n" },
+        { "Space, clear and the editing keys",
+            R"([{ "target": "main", "control": "ckViaCliente", "key": "Space" },
+                { "target": "main", "control": "edCNPJAdquirente", "clear": true, "text": "11444777000161" },
+                { "target": "main", "control": "edPDV", "key": "End" }, { "target": "main", "key": "Backspace" },
+                { "target": "main", "text": "42" }, { "target": "main", "key": "F2" }])",
+            "[tarvik]\r\ncnpj_estabelecimento=\r\npdv=42\r\nviacliente=1\r\ncnpj_adquirente=11444777000161\r\n" },
+        // An empty list answers every window with Escape: the window closes
+        // unsaved.
+        { "an empty list", "[]", before },
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        TerminalInstallation till;
+        till.writeSettings(before);
+        till.writeRawReceiptSettings();
+        till.writeScenario(scenarioJson({ { "operator", entry.steps } }));
+
+        const ProgramRun run = till.run({ "CONFIGURA" });
+        ASSERT_TRUE(run.ended);
+        EXPECT_EQ(till.files().read("Configura/teftarvik.ini"), entry.settings);
+    }
+}
+
+// An error shown at start-up, before any step could wait for it (a key
+// typed with dashes cannot be read), is answered too: an unattended run
+// always ends.
+TEST(CommandRun, AnEmptyOperatorListAnswersEvenTheFirstError)
+{
+    TerminalInstallation till;
+    till.writeValidSettings();
+    till.writeScenario(scenarioJson({ { "operator", "[]" } }));
+    till.files().write("Configura/teftarvik_implantacao.ini",
+        "[implantacao]\r\nchave=0123-4567-89AB-CDEF-0123-4567-89AB-CDEF\r\ncenario=cenario.json\r\n");
+
+    const ProgramRun run = till.run({ "DEBITO", "1500" });
+    ASSERT_TRUE(run.ended) << "a window waited for an answer";
+    EXPECT_EQ(till.result(), failedResult);
 }
 
 } // namespace

@@ -39,3 +39,15 @@ TEST(ScreenObject, TellsWhenTheActiveWindowAndControlChange)
 }
 
 } // namespace
+
+namespace {
+
+// Qt's own windows (print and file dialogs, a field's context menu) speak
+// the user's language: the tests run under pt_BR.
+TEST(QtTranslations, AreLoadedForTheUsersLanguage)
+{
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancelar"));
+    EXPECT_EQ(QCoreApplication::translate("QPrintDialog", "Print"), QStringLiteral("Imprimir"));
+}
+
+} // namespace

@@ -113,11 +113,18 @@ TEST_F(Dialogs, PromptsShowTheDefaultAndReturnWhatWasTyped)
 
     std::string text;
     answers.then([](QWidget* w) {
-        typeText(w, QStringLiteral(" mais"));
+        typeText(w, QStringLiteral("Maria"));
         pressKey(w, Qt::Key_Return);
     });
     EXPECT_TRUE(dlg_inputstring("Nome", "Cliente:", "João", text));
-    EXPECT_EQ(text, "João mais") << "the caret starts after the default";
+    EXPECT_EQ(text, "Maria") << "the default opens selected: typing replaces it";
+
+    answers.then([](QWidget* w) {
+        typeText(w, QStringLiteral("11"));
+        pressKey(w, Qt::Key_Return);
+    });
+    EXPECT_TRUE(dlg_inputinteger("Telefone", "Informe o DDD", 0, integer));
+    EXPECT_EQ(integer, 11) << "not 011";
 
     answers.then([](QWidget* w) {
         typeText(w, QStringLiteral("1234"));

@@ -4,6 +4,7 @@
 
 #include "framework/libDialogs.h"
 #include "framework/libForms.h"
+#include "platform/lcl/application.h"
 #include "support/modalWindows.h"
 #include "support/testEnvironment.h"
 #include "support/testInstallation.h"
@@ -45,7 +46,7 @@ void copyPictures(const TestInstallation& installation)
 int main(int argc, char** argv)
 {
     setTestEnvironment();
-    QApplication application(argc, argv);
+    LclApplication application(argc, argv);
     QDir().mkpath(picturesFolder);
     TestInstallation installation;
     copyPictures(installation);

@@ -31,7 +31,7 @@ TEST(SimulatorScenario, ReadsEverySection)
         "products": { "OPERADORA A": [ "PLANO 1", "PLANO 2" ] },
         "recharge": { "approved": true, "customerReceipt": "RC" },
         "operator": [ { "target": "modal", "message": "Informe", "control": "edValor", "select": "VISA",
-                        "text": "12,50", "key": "F12" }, {} ]
+                        "text": "12,50", "key": "F12" }, { "clear": true, "key": "Backspace" } ]
     })");
 
     ASSERT_EQ(scenario.codes.size(), 3u);
@@ -80,7 +80,11 @@ TEST(SimulatorScenario, ReadsEverySection)
     EXPECT_EQ(step.select, "VISA");
     EXPECT_EQ(step.text, "12,50");
     EXPECT_EQ(step.key, OperatorKey::F12);
-    EXPECT_FALSE(scenario.operatorSteps[1].target || scenario.operatorSteps[1].key || scenario.operatorSteps[1].text);
+    EXPECT_FALSE(step.clear);
+    const OperatorStep& second = scenario.operatorSteps[1];
+    EXPECT_FALSE(second.target || second.text);
+    EXPECT_TRUE(second.clear);
+    EXPECT_EQ(second.key, OperatorKey::Backspace);
 }
 
 TEST(SimulatorScenario, LeftOutPartsStayUnscripted)
@@ -89,6 +93,8 @@ TEST(SimulatorScenario, LeftOutPartsStayUnscripted)
     EXPECT_TRUE(empty.codes.empty());
     EXPECT_EQ(empty.responsesFor(Operation::PayDebit), nullptr);
     EXPECT_FALSE(empty.operators || empty.recharge || empty.pinpadThrow);
+    EXPECT_FALSE(empty.unattended) << "no operator list, nobody plays the operator";
+    EXPECT_TRUE(parseScenario(R"({"operator": []})").unattended) << "an empty list answers every window";
 
     // A list without a "*" leaves the other operations to the built-in flow,
     // and facets left out of a response are absent, not empty.
@@ -143,8 +149,10 @@ TEST(SimulatorScenario, ReportsWhereAndWhatIsWrong)
         { R"({"recharge": {"approved": "sim"}})", "recharge.approved: deve ser true ou false" },
         { R"({"operator": {"key": "Enter"}})", "operator: deve ser uma lista" },
         { R"({"operator": [{"key": "Enter"}, {"key": "Return"}]})",
-            "operator[1].key: tecla desconhecida \"Return\" (use Enter, Escape, Tab ou F1 a F12)" },
+            "operator[1].key: tecla desconhecida \"Return\" (use Enter, Escape, Tab, F1 a F12, Space, Backspace, "
+            "Delete, Home, End, Up, Down, Left ou Right)" },
         { R"({"operator": [{"key": "F13"}]})", "tecla desconhecida \"F13\"" },
+        { R"({"operator": [{"clear": "sim"}]})", "operator[0].clear: deve ser true ou false" },
         { R"({"operator": [{"target": "dialog"}]})", "operator[0].target: alvo desconhecido \"dialog\"" },
         { R"({"operator": [{"text": 5}]})", "operator[0].text: deve ser um texto" },
         { R"({"operator": [{"keys": "Enter"}]})", "operator[0].keys: campo desconhecido" },

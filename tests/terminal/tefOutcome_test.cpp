@@ -148,6 +148,30 @@ TEST(Outcome, ApprovalsAreSettledAndReportedWhateverFollowsThem)
     }
 }
 
+// A refusal stays on screen long enough to be read when more of the
+// transaction follows it; a message only for the usual moment.
+TEST(Outcome, ARefusalThatTheTransactionGoesOnFromStaysReadable)
+{
+    const struct {
+        const char* name;
+        std::vector<payment::IterationResponse> responses;
+        std::vector<int> pauses;
+    } cases[] = {
+        { "refused, then another card",
+            { refusalResponse(51, "SALDO INSUFICIENTE", 0), messageResponse("INSIRA OUTRO CARTÃO") }, { 2000, 500 } },
+        { "refused at the end", { messageResponse("PROCESSANDO"), refusalResponse(51, "SALDO INSUFICIENTE", 2) },
+            { 500 } },
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        FakeTill till;
+        till.provider().responses = entry.responses;
+        FakeOperator person;
+        till.run({ "DEBITO", "1500" }, person);
+        EXPECT_EQ(person.pauses, entry.pauses);
+    }
+}
+
 // Where the outcome cannot be written, nothing happens that the PDV would
 // not learn of: the payment is not even started.
 TEST(Outcome, AnOutcomeThatCannotBeWrittenStopsTheOperationBeforeItStarts)

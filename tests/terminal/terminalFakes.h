@@ -69,11 +69,12 @@ public:
 
     std::vector<std::string> messages;
     std::vector<std::string> notices;
+    std::vector<int> pauses;
     std::vector<std::string> printed;
     bool ended = false;
 
     void showMessage(const std::string& title, const std::string& text, int mode) override;
-    void pause(int) override { }
+    void pause(int milliseconds) override { pauses.push_back(milliseconds); }
     void showNotice(const std::string&, const std::string& text) override { notices.push_back(text); }
     int approve() override;
     bool askYesNo(const std::string& question) override;

@@ -1,0 +1,39 @@
+// Numbers written for the operator to read, and to type back: every digit in
+// its place, with the decimal comma of a Brazilian system.
+
+#include "framework/decimalText.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+TEST(DecimalText, NumbersAreWrittenPositionallyWithoutBinaryNoise)
+{
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        { 0, "0" },
+        { -0.0, "0" },
+        { 15, "15" },
+        { 12.5, "12,5" },
+        { -1234.5, "-1234,5" },
+        { 100000, "100000" },
+        { 0.1 + 0.2, "0,3" },
+        { 2.0 / 3.0, "0,666666666666667" },
+        { 1e20, "100000000000000000000" },
+        { 1e-7, "0,0000001" },
+        { 123456.789, "123456,789" },
+        { std::numeric_limits<double>::quiet_NaN(), "0" },
+        { std::numeric_limits<double>::infinity(), "0" },
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.text);
+        EXPECT_EQ(formatLocaleDecimal(entry.value), entry.text);
+    }
+}
+
+} // namespace
