@@ -546,8 +546,12 @@ void TVJReportCupom::cupom_config()
         cupom_loadconfig();
         form.form_start("CONFIGURAÇÃO DE CUPOM", 500, 350, true, false, true);
         form.form_fillbuttons({ fbSave, fbCancel }, { VK_F1 + 1, VK_ESCAPE }, false);
-        form.form_addcombo(
+        TComboBox* printers = form.form_addcombo(
             "cbprinter", "Impressora:", joinLines(platform::spooler::printerNames()), printername, true, fpLeftHalf);
+        // A name no installed printer has (a device path, a name typed by
+        // hand) stays in the box as it is, so that saving keeps it.
+        if (printers && printers->ItemIndex() < 0)
+            printers->setText(printername);
         form.form_addcombo(
             "cbstyle", "Formato Impressão:", joinLines(cupomStyleNames), cupom_stylename(style), false, fpRightHalf);
         form.form_addedit("edwidth", "Largura Cupom:", std::to_string(paperwidth), fpLeftHalf, eoDigitsOnly);

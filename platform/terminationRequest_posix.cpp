@@ -25,6 +25,9 @@ void catchTerminationRequests()
     action.sa_flags = SA_RESTART;
     for (const int signal : { SIGTERM, SIGINT, SIGHUP })
         sigaction(signal, &action, nullptr);
+    // A printer port or pipe whose reader went away would end the process
+    // at the next write; the write fails instead, and is reported.
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 bool terminationRequested()

@@ -11,8 +11,10 @@ namespace platform::report {
 // Prepares the report and prints it on the named printer (the system's
 // current one when the name is empty). With the report's print dialog on,
 // the platform's print dialog comes first: false when the operator cancels
-// it, and then nothing is printed. Throws std::runtime_error when the
-// printer cannot be started.
+// it, and then nothing is printed. The pages go to the spooler as one
+// document of the report's paper size; returns true once the spooler has
+// accepted it. Throws std::runtime_error with the spooler's reason when the
+// printer refuses the job or the pages cannot be drawn.
 bool printReport(Report& report, const QString& printerName);
 
 // Prepares the report and writes its pages to a PDF file.

@@ -20,8 +20,9 @@ std::vector<std::string> printerNames();
 int currentPrinterIndex();
 
 struct PrinterDetails {
-    // A local path the printer's device can be written to as a file; empty
-    // when the printer is not reached through one (network or USB devices).
+    // A local device the printer can be written to as a file, which
+    // openPrinterFile() opens; empty when the printer is not reached through
+    // one (network or USB devices).
     std::string port;
     // Name under which the spooler shares the printer; empty when it is not
     // shared.
@@ -52,9 +53,29 @@ public:
 
 std::unique_ptr<RawJob> startRawJob(const std::string& printerName, const std::string& title);
 
+// A document ready for the printer: PDF pages, all on sheets of one size.
+struct Document {
+    std::string_view pdf;
+    // The sheet as the printer feeds it, in millimetres.
+    double sheetWidth = 0;
+    double sheetHeight = 0;
+    int copies = 1;
+    bool collate = true;
+    enum class Sides { OneSided, TwoSidedLongEdge, TwoSidedShortEdge } sides = Sides::OneSided;
+};
+
+// Hands the document to the printer of that name (the current printer when
+// the name is empty) as one job, and returns once the spooler has taken it.
+// Throws std::runtime_error with the spooler's reason when it does not: the
+// printer refuses jobs, is unknown, or the spooler cannot be reached.
+void printDocument(const std::string& printerName, const std::string& title, const Document& document);
+
 // An output file opened on a printer target: a printer's share path or port
 // as the queries above give them, or any other file path. Replaces what the
-// target held. Each step throws std::runtime_error on failure.
+// target held. A serial port gets raw output (bytes leave unchanged) and the
+// line settings its port name carries. A port that does not answer makes
+// the step fail after a few seconds instead of waiting for it. Each step
+// throws std::runtime_error on failure.
 class PrinterFile {
 public:
     virtual ~PrinterFile() = default;

@@ -1,19 +1,24 @@
 #include "platform/spooler/spooler.h"
 
+#include "platform/spooler/portFile.h"
+
 #include <cups/cups.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
-#include <fcntl.h>
 #include <stdexcept>
 #include <strings.h>
 #include <unistd.h>
 
 // CUPS as the spooler. A printer's "port" is the local device path of its
-// device URI (file:, parallel:, serial:), which the direct text style opens
-// as a file. A shared queue's network path is its IPP URI on this computer,
-// and opening that URI as a printer file sends the bytes as a raw job, as
-// writing to a shared printer's network path does on Windows.
+// device URI (file:, parallel:), which the direct text style opens as a file;
+// for a serial printer it is the device URI itself, serial:/dev/ttyS0?baud=9600,
+// whose options are the line settings the port is opened with. A shared
+// queue's network path is its IPP URI on this computer, and opening that URI
+// as a printer file sends the bytes as a raw job, as writing to a shared
+// printer's network path does on Windows.
 namespace platform::spooler {
 namespace {
 
@@ -68,21 +73,65 @@ std::string devicePath(const char* deviceUri)
     const bool localDevice = parts->scheme == "file" || parts->scheme == "parallel" || parts->scheme == "serial";
     if (!localDevice || parts->resource.empty() || parts->resource.front() != '/')
         return {};
-    // serial:/dev/ttyS0?baud=9600 carries the line settings after the path
+    if (parts->scheme == "serial")
+        return deviceUri;
     return parts->resource.substr(0, parts->resource.find('?'));
 }
 
-class CupsRawJob : public RawJob {
+constexpr std::string_view serialScheme = "serial:";
+
+bool isSerialTarget(const std::string& target)
+{
+    return strncasecmp(target.c_str(), serialScheme.data(), serialScheme.size()) == 0;
+}
+
+// A number as the spooler reads it, whatever the program's locale.
+std::string decimal(double value)
+{
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2);
+    std::string result(text, written.ptr);
+    while (result.back() == '0')
+        result.pop_back();
+    if (result.back() == '.')
+        result.pop_back();
+    return result;
+}
+
+class JobOptions {
+public:
+    JobOptions() = default;
+    ~JobOptions() { cupsFreeOptions(count_, options_); }
+    JobOptions(const JobOptions&) = delete;
+    JobOptions& operator=(const JobOptions&) = delete;
+
+    void add(const char* name, const std::string& value)
+    {
+        count_ = cupsAddOption(name, value.c_str(), count_, &options_);
+    }
+    int count() const { return count_; }
+    cups_option_t* options() const { return options_; }
+
+private:
+    int count_ = 0;
+    cups_option_t* options_ = nullptr;
+};
+
+// One job of one document. The spooler answers for the job when it is
+// created, and for the document when it is finished: both answers are read.
+class CupsJob : public RawJob {
 public:
     // Takes over the connection; CUPS_HTTP_DEFAULT is the local scheduler.
-    CupsRawJob(http_t* connection, const std::string& printerName, const std::string& title)
+    CupsJob(http_t* connection, const std::string& printerName, const std::string& title,
+        const char* format = CUPS_FORMAT_RAW, const JobOptions* options = nullptr)
         : connection_(connection)
         , printer_(printerName)
     {
-        jobId_ = cupsCreateJob(connection_, printer_.c_str(), title.c_str(), 0, nullptr);
+        jobId_ = cupsCreateJob(connection_, printer_.c_str(), title.c_str(), options ? options->count() : 0,
+            options ? options->options() : nullptr);
         if (jobId_ <= 0)
             fail("não aceitou o trabalho");
-        if (cupsStartDocument(connection_, printer_.c_str(), jobId_, title.c_str(), CUPS_FORMAT_RAW, 1)
+        if (cupsStartDocument(connection_, printer_.c_str(), jobId_, title.c_str(), format, 1)
             != HTTP_STATUS_CONTINUE) {
             const std::string reason = lastError();
             cupsCancelJob2(connection_, printer_.c_str(), jobId_, 0);
@@ -91,7 +140,7 @@ public:
         documentOpen_ = true;
     }
 
-    ~CupsRawJob() override
+    ~CupsJob() override
     {
         if (documentOpen_) {
             cupsFinishDocument(connection_, printer_.c_str());
@@ -132,7 +181,7 @@ private:
 
 class SpooledPrinterFile : public PrinterFile {
 public:
-    explicit SpooledPrinterFile(std::unique_ptr<CupsRawJob> job)
+    explicit SpooledPrinterFile(std::unique_ptr<CupsJob> job)
         : job_(std::move(job))
     {
     }
@@ -154,60 +203,12 @@ public:
     {
         if (!job_)
             return;
-        std::unique_ptr<CupsRawJob> job = std::move(job_);
+        std::unique_ptr<CupsJob> job = std::move(job_);
         job->finish();
     }
 
 private:
-    std::unique_ptr<CupsRawJob> job_;
-};
-
-class LocalPrinterFile : public PrinterFile {
-public:
-    explicit LocalPrinterFile(const std::string& path)
-        : path_(path)
-    {
-        descriptor_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        if (descriptor_ < 0)
-            fail(errno);
-    }
-    ~LocalPrinterFile() override
-    {
-        if (descriptor_ >= 0)
-            ::close(descriptor_);
-    }
-    void write(std::string_view bytes) override
-    {
-        if (descriptor_ < 0)
-            throw std::runtime_error("O arquivo \"" + path_ + "\" já foi fechado");
-        while (!bytes.empty()) {
-            const ssize_t written = ::write(descriptor_, bytes.data(), bytes.size());
-            if (written < 0) {
-                if (errno == EINTR)
-                    continue;
-                fail(errno);
-            }
-            bytes.remove_prefix(static_cast<size_t>(written));
-        }
-    }
-    void close() override
-    {
-        if (descriptor_ < 0)
-            return;
-        const int descriptor = descriptor_;
-        descriptor_ = -1;
-        if (::close(descriptor) != 0)
-            fail(errno);
-    }
-
-private:
-    [[noreturn]] void fail(int error)
-    {
-        throw std::runtime_error("Não foi possível gravar o arquivo \"" + path_ + "\": " + std::strerror(error));
-    }
-
-    std::string path_;
-    int descriptor_ = -1;
+    std::unique_ptr<CupsJob> job_;
 };
 
 // The queue named by an ipp:// or ipps:// printer URI, with a connection to
@@ -301,7 +302,41 @@ std::string computerName()
 
 std::unique_ptr<RawJob> startRawJob(const std::string& printerName, const std::string& title)
 {
-    return std::make_unique<CupsRawJob>(CUPS_HTTP_DEFAULT, printerName, title);
+    return std::make_unique<CupsJob>(CUPS_HTTP_DEFAULT, printerName, title);
+}
+
+void printDocument(const std::string& printerName, const std::string& title, const Document& document)
+{
+    std::string printer = printerName;
+    if (printer.empty()) {
+        const std::vector<std::string> names = printerNames();
+        const int current = currentPrinterIndex();
+        if (current < 0 || static_cast<size_t>(current) >= names.size())
+            throw std::runtime_error("Nenhuma impressora instalada");
+        printer = names[static_cast<size_t>(current)];
+    }
+    JobOptions options;
+    // The sheet of the pages, which the spooler would otherwise fit to its
+    // default paper.
+    options.add("media", "Custom." + decimal(document.sheetWidth) + "x" + decimal(document.sheetHeight) + "mm");
+    options.add("copies", std::to_string(std::max(1, document.copies)));
+    if (document.copies > 1)
+        options.add("multiple-document-handling",
+            document.collate ? "separate-documents-collated-copies" : "separate-documents-uncollated-copies");
+    switch (document.sides) {
+    case Document::Sides::OneSided:
+        options.add("sides", "one-sided");
+        break;
+    case Document::Sides::TwoSidedLongEdge:
+        options.add("sides", "two-sided-long-edge");
+        break;
+    case Document::Sides::TwoSidedShortEdge:
+        options.add("sides", "two-sided-short-edge");
+        break;
+    }
+    CupsJob job(CUPS_HTTP_DEFAULT, printer, title, CUPS_FORMAT_PDF, &options);
+    job.write(document.pdf);
+    job.finish();
 }
 
 std::unique_ptr<PrinterFile> openPrinterFile(const std::string& target)
@@ -310,7 +345,7 @@ std::unique_ptr<PrinterFile> openPrinterFile(const std::string& target)
         http_t* connection = spooled->first;
         try {
             return std::make_unique<SpooledPrinterFile>(
-                std::make_unique<CupsRawJob>(connection, spooled->second, std::string()));
+                std::make_unique<CupsJob>(connection, spooled->second, std::string()));
         } catch (...) {
             // the job took over the connection only once constructed
             if (connection)
@@ -318,7 +353,13 @@ std::unique_ptr<PrinterFile> openPrinterFile(const std::string& target)
             throw;
         }
     }
-    return std::make_unique<LocalPrinterFile>(target);
+    if (isSerialTarget(target)) {
+        const std::string device = target.substr(serialScheme.size());
+        const size_t query = device.find('?');
+        return openPortFile(
+            device.substr(0, query), query == std::string::npos ? std::string() : device.substr(query + 1));
+    }
+    return openPortFile(target, {});
 }
 
 } // namespace platform::spooler

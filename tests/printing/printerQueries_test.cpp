@@ -11,8 +11,14 @@ namespace {
 
 class PrinterQueries : public ::testing::Test {
 protected:
-    void SetUp() override { REQUIRE_SPOOLER(); }
+    void SetUp() override
+    {
+        REQUIRE_SPOOLER();
+        // compares printer lists, which a test that adds a queue changes
+        lock = std::make_unique<SpoolerLock>();
+    }
 
+    std::unique_ptr<SpoolerLock> lock;
     TestInstallation installation;
     ShownErrors shown;
 };

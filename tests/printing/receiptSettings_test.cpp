@@ -8,11 +8,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 class ReceiptSettings : public ::testing::Test {
 protected:
-    void SetUp() override { REQUIRE_SPOOLER(); }
+    void SetUp() override
+    {
+        REQUIRE_SPOOLER();
+        // compares printer lists, which a test that adds a queue changes
+        lock = std::make_unique<SpoolerLock>();
+    }
 
     TVJReportCupom loaded()
     {
@@ -22,6 +29,7 @@ protected:
         return cupom;
     }
 
+    std::unique_ptr<SpoolerLock> lock;
     TestInstallation installation;
     ShownErrors shown;
 };
@@ -150,6 +158,41 @@ TEST_F(ReceiptSettingsDialog, ShowsTheSettingsAndSavesWhatWasChanged)
     EXPECT_EQ(saved.paperwidth, 48);
     EXPECT_EQ(saved.bottommargim, 25);
     EXPECT_EQ(saved.pagecut, cpcEpson2);
+    EXPECT_TRUE(shown.texts.empty());
+}
+
+TEST_F(ReceiptSettingsDialog, PrinterNameNoInstalledPrinterHasIsShownAndSavedAsItIs)
+{
+    const std::vector<std::string> installed = platform::spooler::printerNames();
+    const auto position = [&](const std::string& name) {
+        const auto found = std::find(installed.begin(), installed.end(), name);
+        return found == installed.end() ? -1 : static_cast<int>(found - installed.begin());
+    };
+    const std::string rawQueue = testSpooler().rawQueue;
+    const struct {
+        std::string stored;
+        int selected;
+    } cases[] = {
+        { rawQueue, position(rawQueue) }, { "/dev/usb/lp0", -1 }, // a device path
+        { "Térmica do balcão", -1 }, // written by hand
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.stored);
+        installation.write("Configura/cupom_teftarvik.ini", "[cupom]\r\nprintername=" + each.stored + "\r\n");
+        std::string shownText;
+        int selected = -2;
+        answers.then([&](QWidget* window) {
+            shownText = combo(window, "cbprinter")->Text();
+            selected = combo(window, "cbprinter")->ItemIndex();
+            pressKey(window, Qt::Key_F2);
+        });
+        TVJReportCupom cupom;
+        cupom.inifile = "cupom_teftarvik.ini";
+        cupom.cupom_config();
+        EXPECT_EQ(shownText, each.stored);
+        EXPECT_EQ(selected, each.selected);
+        EXPECT_EQ(loaded().printername, each.stored);
+    }
     EXPECT_TRUE(shown.texts.empty());
 }
 

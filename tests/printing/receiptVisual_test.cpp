@@ -303,6 +303,56 @@ TEST_F(VisualReceiptOnSpooler, CancelledPrintDialogPrintsNothingAndReportsNothin
     EXPECT_FALSE(installation.exists("Logs/log_libreport.txt"));
 }
 
+// The queue refuses new jobs for the life of the object.
+class RefusingJobs {
+public:
+    explicit RefusingJobs(const std::string& queue)
+        : queue_(queue)
+    {
+        commandOutput("cupsreject '" + queue_ + "' 2>&1");
+    }
+    ~RefusingJobs() { commandOutput("cupsaccept '" + queue_ + "' 2>&1"); }
+    RefusingJobs(const RefusingJobs&) = delete;
+    RefusingJobs& operator=(const RefusingJobs&) = delete;
+
+private:
+    std::string queue_;
+};
+
+TEST_F(VisualReceiptOnSpooler, RefusedJobIsReportedWithTheSpoolersReasonLikeATextOne)
+{
+    const std::string queue = testSpooler().pdfQueue;
+    const RefusingJobs refusing(queue);
+    const int jobs = jobCount(queue);
+    const struct {
+        TVJCupomStyle style;
+        const char* routine; // where the refusal surfaces
+    } cases[] = { { csTextRaw, "TVJReportCupom.cupom_start" }, { csVisual, "TVJReport.rep_print" } };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(cupom_stylename(each.style));
+        shown.texts.clear();
+        TVJReportCupom cupom;
+        cupom.style = each.style;
+        cupom.printername = queue;
+        cupom.paperwidth = 74;
+        ModalAnswers answers;
+        if (each.style == csVisual)
+            answerWithKey(answers, true);
+        if (cupom.cupom_start()) {
+            cupom.cupom_line("recusado", 2);
+            cupom.cupom_finish();
+        }
+        EXPECT_EQ(answers.answered(), each.style == csVisual ? 1 : 0) << "the print dialog";
+        ASSERT_EQ(shown.texts.size(), 1u);
+        EXPECT_EQ(shown.texts[0].rfind("Erro em \"" + std::string(each.routine) + "\": ", 0), 0u) << shown.texts[0];
+        EXPECT_NE(shown.texts[0].find("A impressora \"" + queue + "\" não aceitou o trabalho: "), std::string::npos)
+            << shown.texts[0];
+        EXPECT_NE(installation.read("Logs/log_libreport.txt").find(each.routine), std::string::npos);
+        EXPECT_FALSE(cupom.report);
+    }
+    EXPECT_EQ(jobCount(queue), jobs);
+}
+
 TEST_F(VisualReceiptOnSpooler, StartNeedsAWideEnoughReceipt)
 {
     for (const auto& [width, accepted] : { std::pair { 53, false }, { 54, true } }) {

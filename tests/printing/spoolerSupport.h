@@ -32,7 +32,8 @@ std::string spoolerMissing();
     } while (false)
 
 // Keeps the test processes that share the queues and their capture files
-// (ctest runs tests in parallel) from printing at the same time.
+// (ctest runs tests in parallel) from printing at the same time, and those
+// that compare printer lists from meeting a queue another test adds.
 class SpoolerLock {
 public:
     SpoolerLock();
