@@ -15,6 +15,7 @@
 #include <charconv>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -58,11 +59,43 @@ double parseDecimal(const std::string& typed)
     return value;
 }
 
+// A decimal typed with the other notation's separator ("." on a Brazilian
+// system, "," on one that writes 20.50) is taken in the machine's notation
+// when that separator can only mean the decimal one: it is the only
+// separator in the text and at most two digits follow it, the cents a
+// cashier typed with the wrong key (or the keypad's). Nothing when it could
+// mean something else ("1.000" may be a thousand): the operator is asked to
+// type it again, never given a number a hundred times off.
+std::optional<std::string> inMachineNotation(const std::string& typed)
+{
+    const char separator = platform::decimalSeparator();
+    const char other = separator == ',' ? '.' : ',';
+    const size_t otherAt = typed.find(other);
+    if (otherAt == std::string::npos)
+        return typed;
+    const std::string after = trimmedText(typed.substr(otherAt + 1));
+    const bool onlySeparator
+        = typed.find(other, otherAt + 1) == std::string::npos && typed.find(separator) == std::string::npos;
+    if (!onlySeparator || after.size() > 2)
+        return std::nullopt;
+    std::string text = typed;
+    text[otherAt] = separator;
+    return text;
+}
+
+std::string decimalHint()
+{
+    const std::string separator(1, platform::decimalSeparator());
+    return "Use \"" + separator + "\" para separar os decimais, como em 20" + separator + "50.";
+}
+
 // The frame every prompt shares: OK on Enter, CANCELAR on Escape, one field
-// named "ctinput". The field is made by addField; read runs on OK.
-template <typename AddField, typename Read>
-bool prompt(
-    const char* routine, const std::string& title, const std::string& allowedChars, AddField addField, Read read)
+// named "ctinput". The field is made by addField; read runs on OK. A prompt
+// that refuses what was typed (refusal gives the hint) shows the hint in a
+// label of its own, "lbdica", and asks again.
+template <typename AddField, typename Read, typename Refusal>
+bool prompt(const char* routine, const std::string& title, const std::string& allowedChars, AddField addField,
+    Read read, Refusal refusal)
 {
     TVJForm form;
     const bool answered = log_guarded(unit, routine, [&] {
@@ -71,13 +104,35 @@ bool prompt(
         form.form_start(title, 350, 150, true, false, true);
         form.form_fillbuttons({ fbOk, fbCancel }, { VK_RETURN, VK_ESCAPE }, false);
         addField(form);
-        if (!form.form_show())
-            return false;
+        TLabel* hint = nullptr;
+        for (;;) {
+            if (!form.form_show())
+                return false;
+            const std::optional<std::string> refused = refusal(form);
+            if (!refused)
+                break;
+            if (!hint)
+                hint = form.form_addlabel("lbdica", *refused, 24, fpFull);
+            else
+                hint->setCaption(*refused);
+        }
         read(form);
         return true;
     });
     form.form_finish();
     return answered;
+}
+
+template <typename AddField, typename Read>
+bool prompt(
+    const char* routine, const std::string& title, const std::string& allowedChars, AddField addField, Read read)
+{
+    return prompt(routine, title, allowedChars, addField, read, [](TVJForm&) { return std::optional<std::string>(); });
+}
+
+std::string promptText(TVJForm& form)
+{
+    return static_cast<TEdit*>(form.form_findcontrol("ctinput"))->Text();
 }
 
 } // namespace
@@ -170,13 +225,18 @@ bool dlg_yesno(const std::string& message)
 bool dlg_inputfloat(const std::string& title, const std::string& caption, double& value, double defaultValue)
 {
     value = defaultValue;
+    // Both separators can be typed; the other one is read as inMachineNotation
+    // says, or refused with a hint.
     return prompt(
-        "dlg_inputfloat", title, "0123456789,",
+        "dlg_inputfloat", title, "0123456789,.",
         [&](TVJForm& form) { form.form_addedit("ctinput", caption, formatLocaleDecimal(defaultValue), fpFull, 0); },
         [&](TVJForm& form) {
-            const std::string text = static_cast<TEdit*>(form.form_findcontrol("ctinput"))->Text();
+            const std::string text = *inMachineNotation(promptText(form));
             if (!isBlankText(text))
                 value = parseDecimal(text);
+        },
+        [&](TVJForm& form) {
+            return inMachineNotation(promptText(form)) ? std::nullopt : std::optional(decimalHint());
         });
 }
 
@@ -187,7 +247,7 @@ bool dlg_inputinteger(const std::string& title, const std::string& caption, int 
         "dlg_inputinteger", title, "0123456789",
         [&](TVJForm& form) { form.form_addedit("ctinput", caption, std::to_string(defaultValue), fpFull, 0); },
         [&](TVJForm& form) {
-            const std::string text = static_cast<TEdit*>(form.form_findcontrol("ctinput"))->Text();
+            const std::string text = promptText(form);
             if (!isBlankText(text))
                 value = parseTypedInteger(text);
         });
@@ -200,7 +260,7 @@ bool dlg_inputstring(
     return prompt(
         "dlg_inputstring", title, "",
         [&](TVJForm& form) { form.FocusControl = form.form_addedit("ctinput", caption, defaultValue, fpFull, 0); },
-        [&](TVJForm& form) { value = static_cast<TEdit*>(form.form_findcontrol("ctinput"))->Text(); });
+        [&](TVJForm& form) { value = promptText(form); });
 }
 
 bool dlg_inputpassword(
@@ -210,7 +270,7 @@ bool dlg_inputpassword(
     return prompt(
         "dlg_inputpassword", title, "",
         [&](TVJForm& form) { form.form_addedit("ctinput", caption, defaultValue, fpFull, eoPassword); },
-        [&](TVJForm& form) { value = static_cast<TEdit*>(form.form_findcontrol("ctinput"))->Text(); });
+        [&](TVJForm& form) { value = promptText(form); });
 }
 
 bool dlg_inputcombo(const std::string& title, const std::string& caption, const std::string& defaultValue,

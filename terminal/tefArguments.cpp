@@ -47,10 +47,12 @@ std::optional<double> parseLocaleReal(std::string text, char separator)
     return value;
 }
 
+// Below 2^53 every whole number is a double of its own; 2^53 itself may
+// have been 2^53 + 1 before it was read.
 bool isExactCents(double cents)
 {
     constexpr double exactLimit = 9007199254740992.0; // 2^53
-    return std::isfinite(cents) && std::fabs(cents) <= exactLimit;
+    return std::isfinite(cents) && std::fabs(cents) < exactLimit;
 }
 
 } // namespace

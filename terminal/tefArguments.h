@@ -17,6 +17,6 @@ std::int32_t tef_paraminteger(const TefArguments& arguments, int position);
 double tef_paramamount(const TefArguments& arguments, int position);
 
 // True for an amount in reais whose whole cents a double holds exactly
-// (within 2^53 cents either way); beyond that, cents are lost in rounding
+// (below 2^53 cents either way); beyond that, cents are lost in rounding
 // and nothing downstream can be trusted with the number.
 bool tef_isexactamount(double amount);

@@ -271,6 +271,10 @@ void tef_iterate()
 void tef_answer(const std::string& prompt)
 {
     const std::string answer = tef_operator().askText("Informação Solicitada", prompt).value_or("");
+    // The operator's cancel closed the question: the run is ending, and the
+    // client hears nothing more of it.
+    if (tef_state().cancelled)
+        return;
     if (isBlankText(answer))
         tef_client().SendParameter(" ", payment::answerAction::notAnswered);
     else

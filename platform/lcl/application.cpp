@@ -2,6 +2,7 @@
 
 #include "platform/eventPump.h"
 #include "platform/lcl/forms.h"
+#include "platform/systemLocale.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -145,6 +146,15 @@ bool LclApplication::notify(QObject* receiver, QEvent* event)
     // could not tell its key from a later one that a nested window reused
     // the memory of. Here each key event is routed exactly once.
     if (event->type() == QEvent::KeyPress && receiver->isWidgetType()) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        // The keypad's decimal key types the system's decimal separator, as
+        // a Brazilian keypad does, whatever the keyboard layout says.
+        const QString separator(QChar::fromLatin1(platform::decimalSeparator()));
+        if ((key->modifiers() & Qt::KeypadModifier) && (key->key() == Qt::Key_Period || key->key() == Qt::Key_Comma)
+            && key->text() != separator) {
+            QKeyEvent localised(key->type(), key->key(), key->modifiers(), separator, key->isAutoRepeat());
+            return notify(receiver, &localised);
+        }
         auto* widget = static_cast<QWidget*>(receiver);
         if (auto* form = qobject_cast<TForm*>(widget->window());
             form && form->previewKey(*static_cast<QKeyEvent*>(event), widget))

@@ -120,6 +120,11 @@ TEST(PaymentRun, TransactionWithoutApprovalFailsOrWritesNothing)
             R"([{ "message": "INSIRA OU PASSE O CARTÃO" }, { "message": "DIGITE A SENHA" }, )" + approval + "]",
             R"([{ "target": "main", "message": "INSIRA OU PASSE O CARTÃO", "key": "Escape" }])", failedResult, nullptr,
             { "PayCredit", "Iterate" } },
+        // The robot, out of steps, cancels at the prompt: the client hears
+        // nothing more.
+        { "cancelled at a parameter prompt", "",
+            R"([{ "parameter": "DIGITE OS 4 ÚLTIMOS DÍGITOS DO CARTÃO" }, )" + approval + "]", "[]", failedResult,
+            nullptr, { "PayCredit", "Iterate" } },
         // A code without a text of its own fails silently: no message.
         { "result code 12 at the start", R"({ "PayCredit": 12 })", "[" + approval + "]", "", failedResult, nullptr,
             { "PayCredit" } },

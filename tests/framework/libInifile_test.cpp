@@ -75,6 +75,18 @@ TEST_F(SettingsFile, NamesMatchWithoutRegardToCase)
     EXPECT_EQ(stored(), "; tema do sistema\r\n[TEMA]\r\nTHEMECOLOR=9\r\n");
 }
 
+// A file edited by hand may hold a key twice: the first one counts, for
+// reading and for writing alike, so that a saved value is the one read back.
+TEST_F(SettingsFile, AKeyTwiceIsReadAndWrittenAtItsFirstPlace)
+{
+    store("[tarvik]\r\npdv=1\r\npdv=2\r\n[tarvik]\r\npdv=3\r\n");
+    EXPECT_EQ(ini_loadstring("teste.ini", "tarvik", "pdv", ""), "1");
+
+    ini_savestring("teste.ini", "tarvik", "pdv", "7");
+    EXPECT_EQ(ini_loadstring("teste.ini", "tarvik", "pdv", ""), "7");
+    EXPECT_EQ(stored(), "[tarvik]\r\npdv=7\r\npdv=2\r\n[tarvik]\r\npdv=3\r\n");
+}
+
 TEST_F(SettingsFile, WritingOneKeyKeepsEverythingElse)
 {
     store("[tarvik]\nempresa=11222333000181\n# comentário\n\n[cupom]\nlargura=80\n");

@@ -113,18 +113,18 @@ TEST_F(Dialogs, PromptsShowTheDefaultAndReturnWhatWasTyped)
 
     std::string text;
     answers.then([](QWidget* w) {
-        typeText(w, QStringLiteral("Maria"));
+        typeText(w, QStringLiteral(" mais"));
         pressKey(w, Qt::Key_Return);
     });
     EXPECT_TRUE(dlg_inputstring("Nome", "Cliente:", "João", text));
-    EXPECT_EQ(text, "Maria") << "the default opens selected: typing replaces it";
+    EXPECT_EQ(text, "João mais") << "a text prompt puts the caret after its default";
 
     answers.then([](QWidget* w) {
         typeText(w, QStringLiteral("11"));
         pressKey(w, Qt::Key_Return);
     });
     EXPECT_TRUE(dlg_inputinteger("Telefone", "Informe o DDD", 0, integer));
-    EXPECT_EQ(integer, 11) << "not 011";
+    EXPECT_EQ(integer, 11) << "a number prompt opens with its default selected: not 011";
 
     answers.then([](QWidget* w) {
         typeText(w, QStringLiteral("1234"));
@@ -192,8 +192,14 @@ TEST_F(Dialogs, CancelledSaveGivesAnEmptyPath)
     EXPECT_EQ(path, "");
 
     answers.then([&](QWidget* w) {
+        // Typed into the name field, as a person does. selectFile() leaves
+        // the field alone once it has the focus, which the dialog's field
+        // gets only when the window is activated: on a busy machine after
+        // this answer, and the dialog then waited with an empty name.
         auto* dialog = static_cast<QFileDialog*>(w);
-        dialog->selectFile(QString::fromStdString(installation.path("relatorio.pdf")));
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(QString::fromStdString(installation.path("relatorio.pdf")));
         QMetaObject::invokeMethod(dialog, "accept");
     });
     dlg_save("PDF|*.pdf", "*.pdf", installation.base(), "", path);

@@ -298,6 +298,13 @@ TEST_F(Simulator, UndoneAndUnsettledPaymentsCannotBeCancelled)
     const std::string abandoned = approval(*client).control;
     const std::string confirmed = payAndConfirm(*client, 12);
 
+    // Undone by the approval that came after it, as its stored state shows:
+    // a payment merely left waiting would refuse the cancellation too.
+    SimulatorStore store = loadSimulatorStore();
+    ASSERT_NE(store.find(abandoned), nullptr);
+    EXPECT_EQ(store.find(abandoned)->status, TransactionStatus::Undone);
+    EXPECT_FALSE(store.pending);
+
     const auto later = run();
     EXPECT_EQ(later->CancelPayment("", undone), 5);
     EXPECT_EQ(later->ReprintByControl(undone, 1), 5);

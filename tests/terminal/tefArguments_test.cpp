@@ -59,6 +59,9 @@ TEST(CommandLine, AmountsInWholeCentsAndTheLocalesNotation)
         double amount;
     } cases[] = {
         { "1500", 15.00 },
+        // Blanks around the number, as a PDV may pad it.
+        { " 1500", 15.00 },
+        { "1500 ", 15.00 },
         { "1", 0.01 },
         { "1500,9", 15.00 },
         { "1500.5", 0.0 },
@@ -69,6 +72,11 @@ TEST(CommandLine, AmountsInWholeCentsAndTheLocalesNotation)
         { "", 0.0 },
         { "inf", 0.0 },
         { "12abc", 0.0 },
+        // Beyond what a double carries to the cent: not a number.
+        { "9007199254740991", 90071992547409.91 },
+        { "9007199254740992", 0.0 },
+        { "99999999999999999999", 0.0 },
+        { "1e19", 0.0 },
     };
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.argument);

@@ -172,6 +172,68 @@ TEST(Outcome, ARefusalThatTheTransactionGoesOnFromStaysReadable)
     }
 }
 
+// A value the provider asks for goes as typed; an unanswered prompt is sent
+// as "not answered"; the operator's cancel during the prompt sends nothing.
+TEST(Outcome, AParameterGoesAsAnsweredAndNothingGoesAfterTheOperatorsCancel)
+{
+    const struct {
+        const char* name;
+        std::deque<std::string> typed;
+        bool cancel;
+        std::vector<std::pair<std::string, int>> sent;
+        std::string result;
+    } cases[] = {
+        { "typed", { "1234" }, false, { { "1234", payment::answerAction::answered } }, approvedResultFile("1") },
+        { "left empty", { "  " }, false, { { " ", payment::answerAction::notAnswered } }, approvedResultFile("1") },
+        { "closed unanswered", {}, false, { { " ", payment::answerAction::notAnswered } }, approvedResultFile("1") },
+        { "cancelled by the operator", {}, true, {}, failedResultFile },
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        FakeTill till;
+        till.provider().responses = { parameterResponse("DIGITE OS 4 ÚLTIMOS DÍGITOS"), approvalResponse("1") };
+        FakeOperator person;
+        person.typed = entry.typed;
+        person.cancelAtPrompt = entry.cancel;
+        till.run({ "CREDITO", "1500", "1", "1" }, person);
+        EXPECT_EQ(till.provider().parameters, entry.sent);
+        EXPECT_EQ(till.result(), entry.result);
+    }
+}
+
+// The customer's copy prints unless the settings say "viacliente=0"; a file
+// without the key prints it.
+TEST(Outcome, TheCustomersCopyPrintsAsTheSettingsSay)
+{
+    const struct {
+        const char* name;
+        const char* setting;
+        std::vector<std::string> payment;
+        std::vector<std::string> recharge;
+    } cases[] = {
+        { "viacliente=1", "viacliente=1\r\n", { "VIA ESTABELECIMENTO 1", "VIA CLIENTE 1" },
+            { "RECARGA ESTABELECIMENTO", "RECARGA CLIENTE" } },
+        { "viacliente=0", "viacliente=0\r\n", { "VIA ESTABELECIMENTO 1" }, { "RECARGA ESTABELECIMENTO" } },
+        { "no key", "", { "VIA ESTABELECIMENTO 1", "VIA CLIENTE 1" },
+            { "RECARGA ESTABELECIMENTO", "RECARGA CLIENTE" } },
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        FakeTill till;
+        till.files().write("Configura/teftarvik.ini",
+            std::string("[tarvik]\r\ncnpj_estabelecimento=11222333000181\r\ncnpj_adquirente=11444777000161\r\n")
+                + entry.setting);
+        till.provider().responses = { approvalResponse("1") };
+        FakeOperator payer;
+        till.run({ "DEBITO", "1500" }, payer);
+        EXPECT_EQ(payer.printed, entry.payment);
+        FakeOperator recharger;
+        till.run({ "RECARGA" }, recharger);
+        EXPECT_EQ(recharger.printed, entry.recharge);
+        EXPECT_EQ(till.result(), resultFile({ { "sucesso", "sim" } }));
+    }
+}
+
 // Where the outcome cannot be written, nothing happens that the PDV would
 // not learn of: the payment is not even started.
 TEST(Outcome, AnOutcomeThatCannotBeWrittenStopsTheOperationBeforeItStarts)

@@ -29,7 +29,11 @@ public:
     int ReprintLast(int) override { return start(Operation::ReprintLast); }
     int ConfirmPayment() override { return settle(Operation::ConfirmPayment, provider_->confirmed); }
     int UndoPayment() override { return settle(Operation::UndoPayment, provider_->undone); }
-    int SendParameter(const std::string&, int) override { return code(Operation::SendParameter); }
+    int SendParameter(const std::string& answer, int action) override
+    {
+        provider_->parameters.emplace_back(answer, action);
+        return code(Operation::SendParameter);
+    }
     int Authenticate(const std::string&, int, const std::string&) override { return code(Operation::Authenticate); }
     int Configure(const payment::Configuration&) override { return code(Operation::Configure); }
 
@@ -159,6 +163,13 @@ payment::IterationResponse messageResponse(const std::string& text)
     return response;
 }
 
+payment::IterationResponse parameterResponse(const std::string& prompt)
+{
+    payment::IterationResponse response;
+    response.parameter = payment::ParameterRequest { prompt };
+    return response;
+}
+
 payment::IterationResponse refusalResponse(int code, const std::string& reason, int kind)
 {
     payment::IterationResponse response;
@@ -184,6 +195,19 @@ int FakeOperator::approve()
         return apSim;
     const int answer = approvals.front();
     approvals.pop_front();
+    return answer;
+}
+
+std::optional<std::string> FakeOperator::askText(const std::string&, const std::string&)
+{
+    if (cancelAtPrompt) {
+        tef_requestcancel();
+        return std::nullopt;
+    }
+    if (typed.empty())
+        return std::nullopt;
+    std::string answer = typed.front();
+    typed.pop_front();
     return answer;
 }
 

@@ -43,6 +43,8 @@ struct FakeProvider {
     std::vector<std::string> confirmed;
     std::vector<std::string> undone;
     std::vector<std::string> calls;
+    // What SendParameter got: the answer and its action.
+    std::vector<std::pair<std::string, int>> parameters;
     int callCount = 0;
     size_t nextResponse = 0;
 };
@@ -53,6 +55,7 @@ std::unique_ptr<payment::PaymentClient> fakeClient(std::shared_ptr<FakeProvider>
 payment::IterationResponse approvalResponse(const std::string& control, int kind = payment::responseKind::finished);
 payment::IterationResponse messageResponse(const std::string& text);
 payment::IterationResponse refusalResponse(int code, const std::string& reason, int kind);
+payment::IterationResponse parameterResponse(const std::string& prompt);
 
 // The person at the till, scripted.
 class FakeOperator final : public TefOperator {
@@ -78,7 +81,11 @@ public:
     void showNotice(const std::string&, const std::string& text) override { notices.push_back(text); }
     int approve() override;
     bool askYesNo(const std::string& question) override;
-    std::optional<std::string> askText(const std::string&, const std::string&) override { return std::nullopt; }
+    // Answers of the value prompts in turn; cancelled when they run out.
+    std::deque<std::string> typed;
+    // The cancel comes while a value prompt is open, which then closes.
+    bool cancelAtPrompt = false;
+    std::optional<std::string> askText(const std::string&, const std::string&) override;
     std::optional<std::string> chooseItem(
         const std::string&, const std::string&, const std::vector<std::string>& items) override;
     std::optional<int> askInteger(const std::string&, const std::string&) override { return 11; }
