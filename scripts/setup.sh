@@ -55,6 +55,9 @@ TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-d
 # fault injection), in a process namespace of their own (unshare).
 TEST_PACKAGES+=(strace util-linux)
 TEST_PACKAGES+=(qt6-translations-l10n)
+# The Debian package is built (dpkg-shlibdeps computes its dependencies) and
+# installed by a test.
+TEST_PACKAGES+=(dpkg-dev)
 # The printing tests print on a spooler of their own (scripts/spooler.sh).
 TEST_PACKAGES+=(cups cups-client cups-bsd printer-driver-cups-pdf ghostscript poppler-utils fonts-dejavu-core)
 
