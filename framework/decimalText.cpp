@@ -52,6 +52,33 @@ std::string formatLocaleDecimal(double value)
     return text;
 }
 
+std::optional<double> parseLocaleDecimal(std::string_view typed)
+{
+    std::string text = trimmedText(typed);
+    const char separator = platform::decimalSeparator();
+    if (separator != '.') {
+        // The other notation's point is no separator here.
+        if (text.find('.') != std::string::npos)
+            return std::nullopt;
+        if (const size_t decimal = text.find(separator); decimal != std::string::npos)
+            text[decimal] = '.';
+    }
+    std::string_view number = text;
+    // from_chars takes a minus sign but not a plus.
+    if (!number.empty() && number.front() == '+') {
+        number.remove_prefix(1);
+        if (!number.empty() && (number.front() == '+' || number.front() == '-'))
+            return std::nullopt;
+    }
+    double value = 0;
+    const auto [end, error]
+        = std::from_chars(number.data(), number.data() + number.size(), value, std::chars_format::general);
+    // from_chars also reads "inf" and "nan": no numbers to reckon with.
+    if (error != std::errc() || end != number.data() + number.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
 std::int32_t parseTypedInteger(std::string_view typed)
 {
     const std::string text = trimmedText(typed);

@@ -15,6 +15,12 @@ std::optional<std::int32_t> parseDecimalInt32(std::string_view text);
 // "0". A number that is not finite reads "0".
 std::string formatLocaleDecimal(double value);
 
+// A real number in the machine's notation, blanks around it allowed: an
+// optional sign, digits with the machine's decimal separator, an optional
+// exponent ("1500,5", "+2,5" and "1e3" on a Brazilian system, where
+// "1500.5" is none). Nothing for a text that is none, or not finite.
+std::optional<double> parseLocaleDecimal(std::string_view text);
+
 // A whole number typed by the operator, blanks around it allowed; a text
 // that is none (letters, beyond 32 bits) throws std::runtime_error saying so.
 std::int32_t parseTypedInteger(std::string_view typed);

@@ -43,20 +43,10 @@ const MessageKind* messageKind(int kind)
 
 double parseDecimal(const std::string& typed)
 {
-    std::string text = trimmedText(typed);
-    const char separator = platform::decimalSeparator();
-    for (char& character : text) {
-        if (character == separator)
-            character = '.';
-        else if (character == '.')
-            character = 'x'; // the other notation's point is no separator here
-    }
-    double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
-    // from_chars takes "inf" and "nan" too: no amount.
-    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+    const std::optional<double> value = parseLocaleDecimal(typed);
+    if (!value)
         throw std::runtime_error("\"" + trimmedText(typed) + "\" não é um número válido");
-    return value;
+    return *value;
 }
 
 // A decimal typed with the other notation's separator ("." on a Brazilian

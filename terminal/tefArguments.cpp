@@ -2,9 +2,7 @@
 
 #include "framework/decimalText.h"
 #include "framework/libString.h"
-#include "platform/systemLocale.h"
 
-#include <charconv>
 #include <cmath>
 #include <optional>
 
@@ -15,36 +13,6 @@ std::string argumentAt(const TefArguments& arguments, int position)
     if (position < 1 || static_cast<size_t>(position) > arguments.size())
         return {};
     return arguments[static_cast<size_t>(position) - 1];
-}
-
-// A real number in the machine's notation: with a comma as the decimal
-// separator, "1500,5" is a number and "1500.5" is not.
-std::optional<double> parseLocaleReal(std::string text, char separator)
-{
-    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ')
-        text.erase(0, 1);
-    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ')
-        text.pop_back();
-    if (separator != '.') {
-        if (text.find('.') != std::string::npos)
-            return std::nullopt;
-        const size_t decimal = text.find(separator);
-        if (decimal != std::string::npos)
-            text[decimal] = '.';
-    }
-    std::string_view digits = text;
-    if (!digits.empty() && digits.front() == '+') {
-        digits.remove_prefix(1);
-        if (!digits.empty() && (digits.front() == '+' || digits.front() == '-'))
-            return std::nullopt;
-    }
-    double value = 0;
-    const auto [end, error]
-        = std::from_chars(digits.data(), digits.data() + digits.size(), value, std::chars_format::general);
-    // Infinity and not-a-number are no amounts.
-    if (error != std::errc() || end != digits.data() + digits.size() || !std::isfinite(value))
-        return std::nullopt;
-    return value;
 }
 
 // Below 2^53 every whole number is a double of its own; 2^53 itself may
@@ -76,7 +44,7 @@ std::int32_t tef_paraminteger(const TefArguments& arguments, int position)
 
 double tef_paramamount(const TefArguments& arguments, int position)
 {
-    const std::optional<double> cents = parseLocaleReal(argumentAt(arguments, position), platform::decimalSeparator());
+    const std::optional<double> cents = parseLocaleDecimal(argumentAt(arguments, position));
     if (!cents || !isExactCents(*cents))
         return 0.0;
     return std::trunc(*cents) / 100.0;

@@ -254,13 +254,24 @@ TEdit::TEdit(TWinControl* parent)
 
 bool TEdit::eventFilter(QObject* watched, QEvent* event)
 {
-    // Runs before the field's own focus handling, which keeps a selection
-    // for every reason but a click. The focus coming back from the field's
-    // context menu leaves the caret alone, so that a paste goes where it was.
-    if (watched == edit_ && event->type() == QEvent::FocusIn && autoSelect_) {
+    // The text is selected when the field is entered, as the window library
+    // this layer follows does: by the keyboard, by the program, or as the
+    // window's first field. It runs before the field's own focus handling,
+    // which keeps a selection for every reason but a click. Not selected:
+    // a click (the caret goes where it lands), the focus coming back from
+    // the field's context menu (a paste goes where the caret was), a window
+    // activated again with this field still its focus, and a caret the
+    // program placed while the window was not yet active.
+    if (watched == edit_ && event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason)
+        keepsWindowFocus_ = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+    } else if (watched == edit_ && event->type() == QEvent::FocusIn) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        const bool returning = reason == Qt::ActiveWindowFocusReason && (keepsWindowFocus_ || caretPlaced_);
+        if (autoSelect_ && reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason && !returning)
             edit_->selectAll();
+        keepsWindowFocus_ = false;
+        caretPlaced_ = false;
     }
     return TWrappedControl::eventFilter(watched, event);
 }
@@ -348,6 +359,10 @@ int TEdit::SelStart() const
 void TEdit::setSelStart(int position)
 {
     edit_->setCursorPosition(position);
+    // The field is its window's focus but hears of it only when the window
+    // is activated: the caret placed now must stand then.
+    if (window()->focusWidget() == edit_ && !edit_->hasFocus())
+        caretPlaced_ = true;
 }
 
 QSize TEdit::preferredSize() const

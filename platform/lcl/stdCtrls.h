@@ -30,7 +30,6 @@ public:
     void setWordWrap(bool wrap);
     bool Transparent() const { return transparent_; }
     void setTransparent(bool transparent);
-
     QSize preferredSize() const override;
 
 protected:
@@ -106,9 +105,9 @@ public:
     // Caret position in characters.
     int SelStart() const;
     void setSelStart(int position);
-    // On by default: the whole text is selected when the field gets the
-    // focus by the keyboard or from the program, so that typing replaces a
-    // value the field opened with. A click keeps the caret where it lands.
+    // On by default: the whole text is selected when the field is entered
+    // by the keyboard or from the program, so that typing replaces a value
+    // the field opened with. A click keeps the caret where it lands.
     bool AutoSelect() const { return autoSelect_; }
     void setAutoSelect(bool autoSelect) { autoSelect_ = autoSelect; }
 
@@ -131,6 +130,9 @@ private:
     TEditCharCase charCase_ = ecNormal;
     char passwordChar_ = 0;
     bool autoSelect_ = true;
+    // Focus bookkeeping for AutoSelect (see eventFilter).
+    bool keepsWindowFocus_ = false;
+    bool caretPlaced_ = false;
 };
 
 // A drop-down list, with or without a field for free text.

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -33,6 +34,33 @@ TEST(DecimalText, NumbersAreWrittenPositionallyWithoutBinaryNoise)
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.text);
         EXPECT_EQ(formatLocaleDecimal(entry.value), entry.text);
+    }
+}
+
+TEST(DecimalText, NumbersAreReadInTheMachinesNotation)
+{
+    const struct {
+        const char* text;
+        std::optional<double> value;
+    } cases[] = {
+        { "1500", 1500 },
+        { " 12,5 ", 12.5 },
+        { "+2,5", 2.5 },
+        { "-2,5", -2.5 },
+        { "1e3", 1000 },
+        { "1500.5", std::nullopt },
+        { "1,5,5", std::nullopt },
+        { "++1", std::nullopt },
+        { "+-1", std::nullopt },
+        { "12abc", std::nullopt },
+        { "inf", std::nullopt },
+        { "nan", std::nullopt },
+        { "1e400", std::nullopt },
+        { "", std::nullopt },
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.text);
+        EXPECT_EQ(parseLocaleDecimal(entry.text), entry.value);
     }
 }
 
