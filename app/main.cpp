@@ -105,22 +105,24 @@ int main(int argc, char* argv[])
     dlg_installerrordisplay();
 
     file_initfolders();
+    tef_state().arguments = commandLine();
+    // Anything but a known command does nothing and ends at once: no window,
+    // no theme, no scenario read, no file of the base touched.
+    if (!tef_isknowncommand(tef_state().arguments))
+        return tefExitNormal;
+
     const std::unique_ptr<ScriptedOperator> robot = scriptedOperator();
     int_loadfile(int_processtheme());
     int_hookscreen(int_processtheme());
 
-    tef_state().arguments = commandLine();
-    std::optional<platform::FileLock> baseLock;
-    if (tef_isknowncommand(tef_state().arguments)) {
-        bool anotherCopyRuns = false;
-        baseLock = lockBase(anotherCopyRuns);
-        if (anotherCopyRuns)
-            return tellAnotherCopyRuns();
-        // Copies of files that a killed run was replacing; with the base
-        // locked, nobody else is writing them.
-        platform::removeLeftoverReplacements(file_configfolder());
-        platform::removeLeftoverReplacements(file_logsfolder());
-    }
+    bool anotherCopyRuns = false;
+    const std::optional<platform::FileLock> baseLock = lockBase(anotherCopyRuns);
+    if (anotherCopyRuns)
+        return tellAnotherCopyRuns();
+    // Copies of files that a killed run was replacing; with the base locked,
+    // nobody else is writing them.
+    platform::removeLeftoverReplacements(file_configfolder());
+    platform::removeLeftoverReplacements(file_logsfolder());
 
     TfrPrincipal principal;
     TefWindowOperator windows(principal);

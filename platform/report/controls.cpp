@@ -1,12 +1,12 @@
 #include "platform/report/controls.h"
 
+#include "platform/loadableModule.h"
+#include "platform/report/barcodeCalls.h"
 #include "platform/report/formula.h"
 #include "platform/report/text.h"
 
 #include <QFileInfo>
 #include <QPainter>
-
-#include <zint.h>
 
 #include <cmath>
 #include <memory>
@@ -155,21 +155,15 @@ void Barcode::setCode(const QString& code)
     code_ = code;
     if (code.isEmpty())
         return;
-    const std::unique_ptr<zint_symbol, decltype(&ZBarcode_Delete)> symbol(ZBarcode_Create(), &ZBarcode_Delete);
-    if (!symbol)
-        throw std::runtime_error("Sem memória para o código de barras");
-    symbol->symbology = BARCODE_CODE39;
-    symbol->show_hrt = 0;
-    const QByteArray data = code.toUtf8();
-    const int status = ZBarcode_Encode_and_Buffer_Vector(
-        symbol.get(), reinterpret_cast<const unsigned char*>(data.constData()), static_cast<int>(data.size()), 0);
-    if (status >= ZINT_ERROR || !symbol->vector) {
+    static const auto encode = reinterpret_cast<EncodeCode39>(moduleEntry(barcodeModule, code39Entry));
+    Code39Bars encoded;
+    encode(code.toStdString(), encoded);
+    if (!encoded.error.empty()) {
         code_.clear();
-        throw std::invalid_argument("Código de barras inválido \"" + code.toStdString() + "\": " + symbol->errtxt);
+        throw std::invalid_argument("Código de barras inválido \"" + code.toStdString() + "\": " + encoded.error);
     }
-    for (const zint_vector_rect* bar = symbol->vector->rectangles; bar; bar = bar->next)
-        bars_.emplace_back(bar->x, bar->width);
-    modules_ = symbol->vector->width;
+    bars_ = std::move(encoded.bars);
+    modules_ = encoded.modules;
 }
 
 PreparedControl Barcode::prepare(const DataSource*) const

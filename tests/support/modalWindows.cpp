@@ -14,7 +14,11 @@ struct ModalAnswers::Impl {
     QTimer timer;
     std::deque<Action> actions;
     QPointer<QWidget> lastAnswered;
+    int inactivePolls = 0;
 };
+
+// 10 ms each: two seconds.
+constexpr int patientPolls = 200;
 
 ModalAnswers::ModalAnswers()
     : impl_(new Impl)
@@ -40,6 +44,17 @@ void ModalAnswers::poll()
     QWidget* window = QApplication::activeModalWidget();
     if (!window || !window->isVisible() || window == impl_->lastAnswered || impl_->actions.empty())
         return;
+    // An operator types into the window in front. On a loaded machine the
+    // window system may activate a new window a few polls after it shows,
+    // and until then its focused field hears no focus or keys as it would.
+    // A window that never comes to the front is answered all the same after
+    // a while rather than hang the test.
+    if (!window->isActiveWindow() && impl_->inactivePolls < patientPolls) {
+        if (impl_->inactivePolls++ == 0)
+            window->activateWindow();
+        return;
+    }
+    impl_->inactivePolls = 0;
     impl_->lastAnswered = window;
     Action action = std::move(impl_->actions.front());
     impl_->actions.pop_front();

@@ -1,4 +1,5 @@
-#include "platform/sound/soundPlayer.h"
+// The sound module: plays wave files with Qt Multimedia, which brings the
+// system's audio libraries with it; opened on the program's first cue.
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -6,16 +7,7 @@
 #include <QString>
 #include <QUrl>
 
-#include <utility>
-
-namespace platform {
 namespace {
-
-SoundPlayer& replacementPlayer()
-{
-    static SoundPlayer player;
-    return player;
-}
 
 // One effect for the whole program, so that a new cue replaces the one
 // playing. It belongs to the application object and goes with it; a test
@@ -28,7 +20,9 @@ QSoundEffect* sharedEffect()
     return effect.data();
 }
 
-void playWithQt(const std::string& utf8Path)
+} // namespace
+
+TEF_MODULE_ENTRY void teftarvik_sound_play(const char* utf8Path)
 {
     // Qt Multimedia needs the application object; a program still starting
     // (or a tool without one) just stays quiet.
@@ -37,26 +31,9 @@ void playWithQt(const std::string& utf8Path)
     QSoundEffect* effect = sharedEffect();
     effect->stop();
     // A cue played again keeps its source and starts over from the beginning.
-    effect->setSource(QUrl::fromLocalFile(QString::fromStdString(utf8Path)));
+    effect->setSource(QUrl::fromLocalFile(QString::fromUtf8(utf8Path)));
     // Loading and playing run in the background; play() before the sample
     // is loaded starts it as soon as it is. Errors (no device, a file that is
     // no wave) end in the effect's error status, which nobody needs to read.
     effect->play();
 }
-
-} // namespace
-
-void playSound(const std::string& utf8Path)
-{
-    if (const SoundPlayer& player = replacementPlayer())
-        player(utf8Path);
-    else
-        playWithQt(utf8Path);
-}
-
-void setSoundPlayer(SoundPlayer player)
-{
-    replacementPlayer() = std::move(player);
-}
-
-} // namespace platform

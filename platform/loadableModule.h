@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// What most runs never need (the sound system, the spooler's client, the
+// barcode encoder) lives in modules of the program's own, opened on first
+// use, so that a run that does not play, print or draw a barcode never loads
+// those libraries and starts as fast as a bare window.
+//
+// Address of the named entry point of the module (its name without prefix
+// or extension); the system looks for it beside the program, or in the build
+// tree's module folder for the programs built there. The module stays loaded
+// until the program ends. Throws std::runtime_error naming the module and the
+// system's reason.
+void* moduleEntry(const std::string& moduleName, const char* entryName);
+
+} // namespace platform
