@@ -12,8 +12,6 @@
 #include "platform/lcl/dialogs.h"
 #include "platform/systemLocale.h"
 
-#include <charconv>
-#include <cmath>
 #include <memory>
 #include <optional>
 #include <stdexcept>

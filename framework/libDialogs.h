@@ -1,13 +1,11 @@
 #pragma once
 
+#include "framework/libDialogsState.h"
+
 #include <string>
 
 // Message boxes, the yes/no question, one-field prompts and the save-file
 // dialog. All but the save dialog are windows of the form builder.
-
-// True while a message box is open. The error log reads it so that a
-// failure inside a message box is written but opens no further box.
-extern bool DialogOpen;
 
 // Kinds of dlg_dialog.
 constexpr int dkInformation = 0;

@@ -8,6 +8,7 @@
 #include "framework/libSystem.h"
 #include "framework/liblog.h"
 #include "framework/textCodec.h"
+#include "platform/lcl/qtText.h"
 #include "platform/report/reportPrinter.h"
 
 #include <QString>
@@ -39,11 +40,6 @@ std::string& enginePrinter()
 {
     static std::string name;
     return name;
-}
-
-QString toQt(const std::string& text)
-{
-    return QString::fromStdString(text);
 }
 
 report::Alignment alignmentOf(std::uint8_t alignment)
@@ -183,7 +179,7 @@ void TVJReport::rep_band(platform::report::BandType type, bool bottomBorder, int
         added.groupIndex = bandcount;
         added.setHeight(height);
         added.beforePrint = [this](report::Band& sender, bool& printIt) { rep_beforeprintband(sender, printIt); };
-        added.font = { toQt(fontname), static_cast<double>(fontsize),
+        added.font = { toQString(fontname), static_cast<double>(fontsize),
             QColor(colorRed(fontcolor), colorGreen(fontcolor), colorBlue(fontcolor)), (fontstyle & fsBold) != 0,
             (fontstyle & fsItalic) != 0 };
         added.optimisticPageBreak = true;
@@ -227,20 +223,20 @@ platform::report::Control* TVJReport::rep_control(
         else if (column == 2)
             placedWidth = base - placedLeft;
 
-        const report::Font font { toQt(fontname), static_cast<double>(fontsize),
+        const report::Font font { toQString(fontname), static_cast<double>(fontsize),
             QColor(colorRed(fontcolor), colorGreen(fontcolor), colorBlue(fontcolor)),
-            (fontstyle & fsBold) != 0 || controlKind == 17, (fontstyle & fsItalic) != 0 };
-        const QString caption = toQt(text);
+            (fontstyle & fsBold) != 0 || controlKind == ckBoldLabel, (fontstyle & fsItalic) != 0 };
+        const QString caption = toQString(text);
 
         std::unique_ptr<report::Control> created;
         switch (controlKind) {
-        case 0:
-        case 17:
-        case 1: {
+        case ckLabel:
+        case ckBoldLabel:
+        case ckDataText: {
             if (wordwrap) {
-                auto memo = controlKind == 1 ? std::make_unique<report::DataMemo>(band)
+                auto memo = controlKind == ckDataText ? std::make_unique<report::DataMemo>(band)
                                              : std::make_unique<report::Memo>(band);
-                if (controlKind == 1)
+                if (controlKind == ckDataText)
                     static_cast<report::DataMemo&>(*memo).dataField = caption;
                 else
                     memo->lines = QStringList { caption };
@@ -248,9 +244,9 @@ platform::report::Control* TVJReport::rep_control(
                 memo->autoSize = true;
                 created = std::move(memo);
             } else {
-                auto label = controlKind == 1 ? std::make_unique<report::DataText>(band)
+                auto label = controlKind == ckDataText ? std::make_unique<report::DataText>(band)
                                               : std::make_unique<report::Label>(band);
-                if (controlKind == 1)
+                if (controlKind == ckDataText)
                     static_cast<report::DataText&>(*label).dataField = caption;
                 else
                     label->caption = caption;
@@ -258,52 +254,52 @@ platform::report::Control* TVJReport::rep_control(
             }
             break;
         }
-        case 2:
-        case 3: {
+        case ckFormula:
+        case ckMoneyFormula: {
             auto result = std::make_unique<report::DataResult>(band);
             result->formula = caption;
-            result->displayMask = controlKind == 3 ? QStringLiteral(",0.00") : toQt(numbermask);
+            result->displayMask = controlKind == ckMoneyFormula ? QStringLiteral(",0.00") : toQString(numbermask);
             created = std::move(result);
             break;
         }
-        case 4:
-        case 5: {
+        case ckBarcode:
+        case ckBarcodeWithCode: {
             auto barcode = std::make_unique<report::Barcode>(band);
             barcode->setHeight(barcodeheight);
             barcode->type = static_cast<report::BarcodeType>(barcodetype);
-            barcode->showText = controlKind == 5;
+            barcode->showText = controlKind == ckBarcodeWithCode;
             barcode->setCode(caption);
             created = std::move(barcode);
             break;
         }
-        case 6:
-        case 7:
-        case 8:
-        case 9:
-        case 10:
-        case 11:
-        case 12: {
+        case ckImage:
+        case ckImageCentred:
+        case ckImageStretched:
+        case ckImageStretchedCentred:
+        case ckImageScaled:
+        case ckImageScaledCentred:
+        case ckImageBox: {
             auto image = std::make_unique<report::Image>(band);
             image->loadPicture(caption);
             image->setHeight(imageheight);
-            image->center = controlKind == 7 || controlKind == 9 || controlKind == 11;
-            image->stretch = controlKind == 8 || controlKind == 9 || controlKind == 12;
-            image->scaled = controlKind == 10 || controlKind == 11 || controlKind == 12;
+            image->center = controlKind == ckImageCentred || controlKind == ckImageStretchedCentred || controlKind == ckImageScaledCentred;
+            image->stretch = controlKind == ckImageStretched || controlKind == ckImageStretchedCentred || controlKind == ckImageBox;
+            image->scaled = controlKind == ckImageScaled || controlKind == ckImageScaledCentred || controlKind == ckImageBox;
             created = std::move(image);
             break;
         }
-        case 13: {
+        case ckAngleLabel: {
             auto label = std::make_unique<report::AngleLabel>(band);
             label->caption = caption;
             created = std::move(label);
             break;
         }
-        case 14:
-        case 15:
-        case 16: {
+        case ckLine:
+        case ckRectangle:
+        case ckVerticalLine: {
             auto draw = std::make_unique<report::Draw>(band);
-            draw->kind = controlKind == 15 ? report::DrawKind::Rectangle : report::DrawKind::Line;
-            draw->angle = controlKind == 16 ? 90 : 0;
+            draw->kind = controlKind == ckRectangle ? report::DrawKind::Rectangle : report::DrawKind::Line;
+            draw->angle = controlKind == ckVerticalLine ? 90 : 0;
             draw->setHeight(6);
             created = std::move(draw);
             break;
@@ -315,7 +311,7 @@ platform::report::Control* TVJReport::rep_control(
         created->left = placedLeft;
         created->top = top;
         created->setWidth(placedWidth);
-        if (controlKind == 12) {
+        if (controlKind == ckImageBox) {
             // a fixed box whatever the column's width
             created->setWidth(137);
             created->setHeight(73);
@@ -369,7 +365,7 @@ void TVJReport::rep_print()
         if (!rlreport)
             throw std::runtime_error("O relatório não foi criado");
         BusyScope scope(busy);
-        if (!report::printReport(*rlreport, toQt(enginePrinter())))
+        if (!report::printReport(*rlreport, toQString(enginePrinter())))
             throw OperationAborted();
     });
 }
@@ -419,7 +415,7 @@ void TVJReport::rep_beforeprintband(platform::report::Band&, bool& printIt)
     guarded(failureUnit, "TVJReport.rep_beforeprintband", [&] {
         for (const TVJReportNullField& item : nullfields) {
             if (item.control && datasource)
-                item.control->visible = datasource->field(toQt(item.field)).has_value();
+                item.control->visible = datasource->field(toQString(item.field)).has_value();
         }
     });
 }
@@ -545,7 +541,7 @@ void TVJReportCupom::cupom_config()
     guarded(traceUnit, "TVJReportCupom.cupom_config", [&] {
         cupom_loadconfig();
         form.form_start("CONFIGURAÇÃO DE CUPOM", 500, 350, true, false, true);
-        form.form_fillbuttons({ fbSave, fbCancel }, { VK_F1 + 1, VK_ESCAPE }, false);
+        form.form_fillbuttons({ fbSave, fbCancel }, { VK_F2, VK_ESCAPE }, false);
         TComboBox* printers = form.form_addcombo(
             "cbprinter", "Impressora:", joinLines(platform::spooler::printerNames()), printername, true, fpLeftHalf);
         // A name no installed printer has (a device path, a name typed by
@@ -655,7 +651,7 @@ void TVJReportCupom::cupom_line(const std::string& text, std::uint8_t alignment)
             throw std::runtime_error("O cupom não foi aberto");
         report->wordwrap = linewrap;
         report->rep_band(btSummary, false, 0);
-        report->rep_line({ text }, { alignment }, { 100 }, 1, { 0 });
+        report->rep_line({ text }, { alignment }, { 100 }, 1, { ckLabel });
     });
 }
 

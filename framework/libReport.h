@@ -25,6 +25,26 @@ constexpr platform::report::BandType btColumnFooter = platform::report::BandType
 constexpr platform::report::BandType btSummary = platform::report::BandType::Summary;
 constexpr platform::report::BandType btFooter = platform::report::BandType::Footer;
 
+// Control kinds of TVJReport::rep_control.
+constexpr int ckLabel = 0; // a memo when word-wrapped
+constexpr int ckDataText = 1; // a data memo when word-wrapped
+constexpr int ckFormula = 2; // shown with the report's number mask
+constexpr int ckMoneyFormula = 3; // shown with ",0.00"
+constexpr int ckBarcode = 4;
+constexpr int ckBarcodeWithCode = 5; // the code printed under the bars
+constexpr int ckImage = 6;
+constexpr int ckImageCentred = 7;
+constexpr int ckImageStretched = 8;
+constexpr int ckImageStretchedCentred = 9;
+constexpr int ckImageScaled = 10;
+constexpr int ckImageScaledCentred = 11;
+constexpr int ckImageBox = 12; // a fixed box of 137 x 73 pixels
+constexpr int ckAngleLabel = 13;
+constexpr int ckLine = 14;
+constexpr int ckRectangle = 15;
+constexpr int ckVerticalLine = 16;
+constexpr int ckBoldLabel = 17;
+
 // Page kinds of TVJReport::kind.
 constexpr int rkPortrait = 0;
 constexpr int rkHalfSheet = 1;

@@ -1,7 +1,7 @@
 #include "framework/liblog.h"
 
 #include "framework/fileIo.h"
-#include "framework/libDialogs.h"
+#include "framework/libDialogsState.h"
 #include "framework/libFiles.h"
 #include "framework/textCodec.h"
 #include "platform/fileReplace.h"

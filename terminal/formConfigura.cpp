@@ -135,9 +135,9 @@ void TfrConfigura::FormKeyDown(TObject*, int& key, TShiftState)
 {
     if (key == VK_ESCAPE)
         btCancelaClick(btCancela);
-    else if (key == VK_F1 + 1)
+    else if (key == VK_F2)
         btSalvaClick(btSalva);
-    else if (key == VK_F1 + 2)
+    else if (key == VK_F3)
         btCupomClick(btCupom);
 }
 

@@ -6,7 +6,7 @@ int tef_approval()
 {
     TVJForm form;
     form.form_start("TRANSAÇÃO APROVADA", 550, 250, true, false, true);
-    form.form_fillbuttons({ fbYes, fbNo, fbReprint }, { VK_RETURN, VK_ESCAPE, VK_F1 + 1 }, false);
+    form.form_fillbuttons({ fbYes, fbNo, fbReprint }, { VK_RETURN, VK_ESCAPE, VK_F2 }, false);
     TLabel* label = form.form_addlabel("lbMensagem",
         "Transação aprovada! O comprovante foi impresso corretamente?\r\n\r\nClique em SIM para confirmar a "
         "transação, em NÃO para defazer a transação, ou em REIMPRIME para reimprimir o cupom.",

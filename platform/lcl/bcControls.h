@@ -2,6 +2,7 @@
 
 #include "platform/lcl/bgraStyle.h"
 #include "platform/lcl/controls.h"
+#include "platform/lcl/qtText.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -111,7 +112,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        look_->paint(painter, this->rect(), QString::fromStdString(this->Caption()), this->hasFocus());
+        look_->paint(painter, this->rect(), toQString(this->Caption()), this->hasFocus());
     }
 
     bool event(QEvent* event) override

@@ -1,5 +1,6 @@
 #include "platform/report/controls.h"
 
+#include "platform/lcl/qtText.h"
 #include "platform/loadableModule.h"
 #include "platform/report/barcodeCalls.h"
 #include "platform/report/formula.h"
@@ -157,7 +158,7 @@ void Barcode::setCode(const QString& code)
         return;
     static const auto encode = reinterpret_cast<EncodeCode39>(moduleEntry(barcodeModule, code39Entry));
     Code39Bars encoded;
-    encode(code.toStdString(), encoded);
+    encode(toStdString(code), encoded);
     if (!encoded.error.empty()) {
         code_.clear();
         throw std::invalid_argument("Código de barras inválido \"" + code.toStdString() + "\": " + encoded.error);

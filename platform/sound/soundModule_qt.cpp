@@ -1,6 +1,8 @@
 // The sound module: plays wave files with Qt Multimedia, which brings the
 // system's audio libraries with it; opened on the program's first cue.
 
+#include "platform/lcl/qtText.h"
+
 #include <QCoreApplication>
 #include <QPointer>
 #include <QSoundEffect>
@@ -31,7 +33,7 @@ TEF_MODULE_ENTRY void teftarvik_sound_play(const char* utf8Path)
     QSoundEffect* effect = sharedEffect();
     effect->stop();
     // A cue played again keeps its source and starts over from the beginning.
-    effect->setSource(QUrl::fromLocalFile(QString::fromUtf8(utf8Path)));
+    effect->setSource(QUrl::fromLocalFile(toQString(utf8Path)));
     // Loading and playing run in the background; play() before the sample
     // is loaded starts it as soon as it is. Errors (no device, a file that is
     // no wave) end in the effect's error status, which nobody needs to read.

@@ -1,4 +1,4 @@
-#include "framework/libDialogs.h"
+#include "framework/libDialogsState.h"
 #include "framework/libInifile.h"
 #include "framework/liblog.h"
 #include "framework/textCodec.h"

@@ -75,7 +75,7 @@ TEST_F(BuiltWindow, GrowsOnShowByTheOverflowOnlyWhenRowsRunPastIt)
 TEST_F(BuiltWindow, ButtonsShowTheirShortcutAndStandRightToLeft)
 {
     form.form_start("teste", 600, 300, true, false, false);
-    form.form_fillbuttons({ fbSave, fbCancel, fbReprint }, { VK_F1 + 1, VK_ESCAPE, 65 }, false);
+    form.form_fillbuttons({ fbSave, fbCancel, fbReprint }, { VK_F2, VK_ESCAPE, 65 }, false);
 
     ASSERT_EQ(form.Buttons.size(), 3u);
     EXPECT_EQ(form.Buttons[0].Name, "btsalvar");
@@ -103,7 +103,7 @@ TEST_F(BuiltWindow, KeysPressButtonsBeforeTheyReachTheField)
         { "Enter answers OK", { fbOk, fbCancel }, { VK_RETURN, VK_ESCAPE }, false, Qt::Key_Return, mrOk },
         { "Escape answers CANCELAR", { fbOk, fbCancel }, { VK_RETURN, VK_ESCAPE }, false, Qt::Key_Escape, mrCancel },
         { "first of two buttons on one key", { fbYes, fbNo }, { VK_RETURN, VK_RETURN }, false, Qt::Key_Return, mrYes },
-        { "F5 reprints", { fbReprint }, { VK_F1 + 4 }, false, Qt::Key_F5, mrReprint },
+        { "F5 reprints", { fbReprint }, { VK_F5 }, false, Qt::Key_F5, mrReprint },
         { "Escape closes when asked", { fbOk }, { VK_RETURN }, true, Qt::Key_Escape, mrCancel },
     };
     for (const Case& entry : cases) {

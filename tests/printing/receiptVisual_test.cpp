@@ -94,7 +94,7 @@ TEST_F(VisualReceipt, ColumnsArePlacedByPercentAndFitTheBand)
     builder.rep_band(btDetail, false, 0);
     ASSERT_EQ(builder.band->width(), 400);
 
-    builder.rep_line({ "um" }, { 0 }, { 100 }, 1, { 0 });
+    builder.rep_line({ "um" }, { 0 }, { 100 }, 1, { ckLabel });
     const report::Control* alone = builder.control;
     EXPECT_EQ(alone->left, 1);
     EXPECT_EQ(alone->top, 1);
@@ -102,7 +102,7 @@ TEST_F(VisualReceipt, ColumnsArePlacedByPercentAndFitTheBand)
     EXPECT_GE(builder.band->height(), alone->height() + 3);
 
     builder.rep_band(btDetail, true, 0);
-    builder.rep_line({ "a", "b", "c" }, { 0, 1, 2 }, { 20, 30, 50 }, 4, { 0, 0, 0 });
+    builder.rep_line({ "a", "b", "c" }, { 0, 1, 2 }, { 20, 30, 50 }, 4, { ckLabel, ckLabel, ckLabel });
     const auto& controls = builder.band->controls();
     ASSERT_EQ(controls.size(), 3u);
     const int lefts[] = { 1, 80, 200 };
@@ -127,7 +127,7 @@ TEST_F(VisualReceipt, SmallStylesShrinkTheTextButNotTheBands)
         receipt.kind = rkReceipt;
         ASSERT_TRUE(receipt.rep_create());
         receipt.rep_band(btSummary, false, 0);
-        receipt.rep_line({ "texto" }, { 2 }, { 100 }, 1, { 0 });
+        receipt.rep_line({ "texto" }, { 2 }, { 100 }, 1, { ckLabel });
         EXPECT_EQ(receipt.control->font.pointSize, points);
         EXPECT_EQ(receipt.band->font.pointSize, 10);
         EXPECT_EQ(receipt.fontsize, 10);
@@ -196,7 +196,7 @@ TEST_F(VisualReceipt, ReceiptWithoutPageBreakIsOnePageOfTextThenThePaperFeed)
         receipt.wordwrap = true;
         for (size_t line = 0; line < each.lines; ++line) {
             receipt.rep_band(btSummary, false, 0);
-            receipt.rep_line({ "Linha " + std::to_string(line + 1) + " ÁÉÇ" }, { 2 }, { 100 }, 1, { 0 });
+            receipt.rep_line({ "Linha " + std::to_string(line + 1) + " ÁÉÇ" }, { 2 }, { 100 }, 1, { ckLabel });
         }
         receipt.rlreport->prepare();
         const report::Report& laidOut = *receipt.rlreport;
