@@ -11,7 +11,7 @@
 #include "platform/fileReplace.h"
 #include "platform/lcl/application.h"
 #include "platform/lcl/qtText.h"
-#include "platform/payment/simulatorScenario.h"
+#include "payment/simulatorScenario.h"
 #include "platform/terminationRequest.h"
 #include "terminal/formPrincipal.h"
 #include "terminal/scriptedOperator.h"

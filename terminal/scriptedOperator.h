@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/payment/simulatorScenario.h"
+#include "payment/simulatorScenario.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/payment/paymentClient.h"
+#include "payment/paymentClient.h"
 #include "terminal/tefPending.h"
 #include "terminal/tefResult.h"
 

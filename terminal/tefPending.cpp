@@ -6,7 +6,7 @@
 #include "framework/liblog.h"
 #include "framework/textCodec.h"
 #include "platform/fileReplace.h"
-#include "platform/payment/simulatorReceipts.h"
+#include "payment/simulatorReceipts.h"
 
 #include <charconv>
 

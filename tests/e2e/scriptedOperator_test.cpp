@@ -5,7 +5,7 @@
 
 #include "framework/libDialogs.h"
 #include "framework/libForms.h"
-#include "platform/payment/simulatorScenario.h"
+#include "payment/simulatorScenario.h"
 #include "support/testInstallation.h"
 #include "terminal/scriptedOperator.h"
 

@@ -1,6 +1,6 @@
 #include "framework/libInifile.h"
-#include "platform/payment/deploymentSettings.h"
-#include "platform/payment/paymentClientFactory.h"
+#include "payment/deploymentSettings.h"
+#include "payment/paymentClientFactory.h"
 #include "support/testInstallation.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "framework/textCodec.h"
-#include "platform/payment/paymentJournal.h"
-#include "platform/payment/responseJson.h"
-#include "platform/payment/simulatorScenario.h"
+#include "payment/paymentJournal.h"
+#include "payment/responseJson.h"
+#include "payment/simulatorScenario.h"
 #include "support/testInstallation.h"
 
 #include "childProcesses.h"

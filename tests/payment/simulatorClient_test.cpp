@@ -1,6 +1,6 @@
 #include "framework/textCodec.h"
-#include "platform/payment/simulatorClient.h"
-#include "platform/payment/simulatorStore.h"
+#include "payment/simulatorClient.h"
+#include "payment/simulatorStore.h"
 #include "support/testInstallation.h"
 
 #include <gtest/gtest.h>

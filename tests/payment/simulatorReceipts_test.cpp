@@ -1,4 +1,4 @@
-#include "platform/payment/simulatorReceipts.h"
+#include "payment/simulatorReceipts.h"
 
 #include <gtest/gtest.h>
 

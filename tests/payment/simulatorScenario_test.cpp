@@ -1,5 +1,5 @@
-#include "platform/payment/responseJson.h"
-#include "platform/payment/simulatorScenario.h"
+#include "payment/responseJson.h"
+#include "payment/simulatorScenario.h"
 #include "support/testInstallation.h"
 
 #include <gtest/gtest.h>

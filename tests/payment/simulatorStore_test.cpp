@@ -1,5 +1,5 @@
-#include "platform/payment/paymentClient.h"
-#include "platform/payment/simulatorStore.h"
+#include "payment/paymentClient.h"
+#include "payment/simulatorStore.h"
 #include "support/testInstallation.h"
 
 #include "childProcesses.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/payment/paymentClient.h"
+#include "payment/paymentClient.h"
 #include "support/testInstallation.h"
 #include "terminal/tefArguments.h"
 #include "terminal/tefOperator.h"

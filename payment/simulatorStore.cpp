@@ -1,12 +1,12 @@
-#include "platform/payment/simulatorStore.h"
+#include "payment/simulatorStore.h"
 
 #include "framework/fileIo.h"
 #include "framework/libFiles.h"
 #include "platform/fileLock.h"
 #include "platform/fileReplace.h"
-#include "platform/payment/paymentClient.h"
-#include "platform/payment/paymentText.h"
-#include "platform/payment/responseJson.h"
+#include "payment/paymentClient.h"
+#include "payment/paymentText.h"
+#include "payment/responseJson.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

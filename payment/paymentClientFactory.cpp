@@ -1,9 +1,9 @@
-#include "platform/payment/paymentClientFactory.h"
+#include "payment/paymentClientFactory.h"
 
 #include "framework/liblog.h"
-#include "platform/payment/paymentJournal.h"
-#include "platform/payment/simulatorClient.h"
-#include "platform/payment/simulatorScenario.h"
+#include "payment/paymentJournal.h"
+#include "payment/simulatorClient.h"
+#include "payment/simulatorScenario.h"
 
 namespace payment {
 

@@ -1,7 +1,7 @@
-#include "platform/payment/simulatorReceipts.h"
+#include "payment/simulatorReceipts.h"
 
 #include "framework/textCodec.h"
-#include "platform/payment/paymentText.h"
+#include "payment/paymentText.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/payment/deploymentSettings.h"
-#include "platform/payment/paymentClient.h"
+#include "payment/deploymentSettings.h"
+#include "payment/paymentClient.h"
 
 #include <memory>
 

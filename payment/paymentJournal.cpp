@@ -1,4 +1,4 @@
-#include "platform/payment/paymentJournal.h"
+#include "payment/paymentJournal.h"
 
 #include "framework/fileIo.h"
 #include "framework/libFiles.h"
@@ -6,7 +6,7 @@
 #include "framework/textCodec.h"
 #include "platform/clock.h"
 #include "platform/fileAppend.h"
-#include "platform/payment/responseJson.h"
+#include "payment/responseJson.h"
 #include "platform/systemLocale.h"
 
 #include <QJsonArray>

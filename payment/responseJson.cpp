@@ -1,4 +1,4 @@
-#include "platform/payment/responseJson.h"
+#include "payment/responseJson.h"
 
 #include <QJsonArray>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/payment/paymentClient.h"
-#include "platform/payment/simulatorScenario.h"
+#include "payment/paymentClient.h"
+#include "payment/simulatorScenario.h"
 
 #include <deque>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "platform/payment/paymentClient.h"
+#include "payment/paymentClient.h"
 
 namespace payment {
 

@@ -1,12 +1,12 @@
-#include "platform/payment/simulatorClient.h"
+#include "payment/simulatorClient.h"
 
 #include "framework/taxNumber.h"
 #include "platform/clock.h"
-#include "platform/payment/deploymentSettings.h"
-#include "platform/payment/paymentText.h"
-#include "platform/payment/responseJson.h"
-#include "platform/payment/simulatorReceipts.h"
-#include "platform/payment/simulatorStore.h"
+#include "payment/deploymentSettings.h"
+#include "payment/paymentText.h"
+#include "payment/responseJson.h"
+#include "payment/simulatorReceipts.h"
+#include "payment/simulatorStore.h"
 #include "platform/systemLocale.h"
 
 #include <algorithm>

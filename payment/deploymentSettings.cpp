@@ -1,10 +1,10 @@
-#include "platform/payment/deploymentSettings.h"
+#include "payment/deploymentSettings.h"
 
 #include "framework/textCodec.h"
 
 #include "framework/libInifile.h"
 #include "framework/libcrypt.h"
-#include "platform/payment/paymentText.h"
+#include "payment/paymentText.h"
 
 #include <algorithm>
 

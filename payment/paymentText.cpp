@@ -1,4 +1,4 @@
-#include "platform/payment/paymentText.h"
+#include "payment/paymentText.h"
 
 namespace payment {
 

@@ -1,8 +1,8 @@
-#include "platform/payment/simulatorScenario.h"
+#include "payment/simulatorScenario.h"
 
 #include "framework/fileIo.h"
 #include "framework/libFiles.h"
-#include "platform/payment/responseJson.h"
+#include "payment/responseJson.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
