@@ -2,6 +2,7 @@
 // theme, the main window and the event loop. The command of the command line
 // runs on the main window's first activation.
 
+#include "framework/libControls.h"
 #include "framework/libDialogs.h"
 #include "framework/libFiles.h"
 #include "framework/libInterface.h"
@@ -11,6 +12,7 @@
 #include "platform/fileReplace.h"
 #include "platform/lcl/application.h"
 #include "platform/lcl/qtText.h"
+#include "platform/payment/deploymentSettings.h"
 #include "platform/payment/simulatorScenario.h"
 #include "platform/terminationRequest.h"
 #include "terminal/formPrincipal.h"
@@ -103,6 +105,8 @@ int main(int argc, char* argv[])
     platform::catchTerminationRequests();
     Application();
     dlg_installerrordisplay();
+    // The screen editor opens to the word of this deployment.
+    ctr_installeditorword(payment::screenEditorWord);
 
     file_initfolders();
     const std::unique_ptr<ScriptedOperator> robot = scriptedOperator();

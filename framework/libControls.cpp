@@ -11,7 +11,6 @@
 #include "platform/lcl/application.h"
 #include "platform/lcl/dateTimePicker.h"
 #include "platform/lcl/dbCtrls.h"
-#include "platform/payment/deploymentSettings.h"
 #include "platform/systemLocale.h"
 
 #include <chrono>
@@ -41,11 +40,20 @@ TDateTime now()
         time.tm_year + 1900, time.tm_mon + 1, time.tm_mday, time.tm_hour, time.tm_min, time.tm_sec);
 }
 
+TScreenEditorWord& editorWordSource()
+{
+    static TScreenEditorWord source;
+    return source;
+}
+
 // The access code of the day: the deployment's word and the local date as
 // YYYYMMDD. Built when asked for and never kept.
 std::optional<std::string> accessCodeOfTheDay()
 {
-    std::optional<std::string> code = payment::screenEditorWord();
+    const TScreenEditorWord& source = editorWordSource();
+    if (!source)
+        return std::nullopt;
+    std::optional<std::string> code = source();
     if (!code)
         return std::nullopt;
     const std::tm time = today();
@@ -193,6 +201,11 @@ bool walkControls(const TWinControl* parent, const std::function<bool(TControl*)
 }
 
 } // namespace
+
+void ctr_installeditorword(TScreenEditorWord source)
+{
+    editorWordSource() = std::move(source);
+}
 
 void ctr_entertab(TForm* window, std::string& key)
 {

@@ -4,6 +4,8 @@
 #include "platform/lcl/propertyGrid.h"
 #include "platform/lcl/stdCtrls.h"
 
+#include <functional>
+#include <optional>
 #include <string>
 
 // Keyboard conveniences shared by every window, and the screen editor.
@@ -19,6 +21,14 @@ void ctr_entertab(TForm* window, std::string& key);
 // list the holidays of the month and of the year. A key code of 0 afterwards
 // means the key was consumed.
 void ctr_keydown(TControl* control, int& key, TShiftState shift);
+
+// Where the fixed word of the screen editor's access code comes from. The
+// word belongs to the deployment, which the framework does not know, so the
+// program hands in the reader of its setting at start-up. No source, or a
+// source that gives nothing, leaves the editor shut to every code. The word
+// is a secret: whoever reads it never logs or shows it.
+using TScreenEditorWord = std::function<std::optional<std::string>()>;
+void ctr_installeditorword(TScreenEditorWord source);
 
 // Modes of ctr_holidays.
 constexpr int hmMonth = 0;

@@ -7,6 +7,7 @@
 #include "framework/libInifile.h"
 #include "framework/libcrypt.h"
 #include "platform/lcl/propertyGrid.h"
+#include "platform/payment/deploymentSettings.h"
 #include "support/modalWindows.h"
 #include "support/testInstallation.h"
 
@@ -38,6 +39,7 @@ protected:
 
     void SetUp() override
     {
+        ctr_installeditorword(payment::screenEditorWord);
         ini_savestring(deploymentFile, "implantacao", "senha_edicao", "abcdefghi");
         form.form_start("cadastro", 400, 300, true, false, false);
         form.form_fillbuttons({ fbOk, fbCancel }, { VK_RETURN, VK_ESCAPE }, false);
@@ -58,7 +60,11 @@ protected:
         form.FocusControl = nome;
     }
 
-    void TearDown() override { form.form_finish(); }
+    void TearDown() override
+    {
+        form.form_finish();
+        ctr_installeditorword(nullptr);
+    }
 
     void showActive()
     {
@@ -171,6 +177,17 @@ TEST_F(EditedWindow, AStoredWordThatIsNoWordOpensTheEditorToNoCode)
     }
     for (const std::string& text : shown.texts)
         EXPECT_EQ(text.find("abc"), std::string::npos) << "the setting is not shown";
+
+    // A program that never said where its word is keeps the editor shut.
+    ctr_installeditorword(nullptr);
+    ini_savestring(deploymentFile, "implantacao", "senha_edicao", "abcdefghi");
+    showActive();
+    ModalAnswers answers;
+    answers.then(typeCode(QStringLiteral("abcdefghi20250418"))).then([](QWidget* next) {
+        pressKey(next, Qt::Key_Escape);
+    });
+    pressCtrlE();
+    EXPECT_EQ(answers.answered(), 1);
 }
 
 TEST_F(EditedWindow, TheListHasEveryNamedControlInsideUnnamedPanelsInOrder)
