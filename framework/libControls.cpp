@@ -224,8 +224,9 @@ void ctr_keydown(TControl* control, int& key, TShiftState shift)
     // Reported under the name of its sibling, as the log has always shown it.
     log_guarded(unit, "ctr_entertab", [&] {
         if ((shift & ssCtrl) && key == keyE) {
-            // The window the key came to: by the time the code is typed, the
-            // prompt may still hold the activation.
+            // Without a window manager no window is active again after a
+            // modal one closes, yet keys still reach the focused control:
+            // its window is then the one to edit.
             TForm* window = Screen().ActiveForm();
             if (!window && control)
                 window = qobject_cast<TForm*>(control->window());

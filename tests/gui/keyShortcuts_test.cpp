@@ -1,6 +1,7 @@
 // The keys every built window hands to ctr_keydown: Delete, T, keypad + and -
 // on combo boxes and date pickers, plain and data-bound, and the holiday
-// listings of F and A.
+// listings of F and A; and Enter as the designed windows pass it to
+// ctr_entertab.
 
 #include "framework/libControls.h"
 #include "framework/libDatetime.h"
@@ -40,6 +41,40 @@ protected:
 
     TDateTime now() const { return dtt_encodedatetime(2025, 4, 18, 14, 5, 9); }
 };
+
+TEST_F(KeyShortcuts, EnterMovesToTheNextFieldExceptInAMemo)
+{
+    auto* nome = new TEdit(&window);
+    auto* observacao = new TMemo(&window);
+    auto* anotacao = new TDBMemo(&window);
+    auto* cidade = new TEdit(&window);
+    window.Show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    struct Case {
+        const char* name;
+        TWinControl* focused;
+        std::string key;
+        TWinControl* focusedAfter;
+        std::string keyAfter;
+    };
+    const Case cases[] = {
+        { "Enter in a field", nome, "\r", observacao, "" },
+        { "Enter in a memo", observacao, "\r", observacao, "\r" },
+        { "Enter in a bound memo", anotacao, "\r", anotacao, "\r" },
+        { "another key", cidade, "a", cidade, "a" },
+        { "Enter in the last field goes round", cidade, "\r", nome, "" },
+    };
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        entry.focused->SetFocus();
+        std::string key = entry.key;
+        ctr_entertab(&window, key);
+        EXPECT_EQ(key, entry.keyAfter);
+        EXPECT_EQ(window.ActiveControl(), entry.focusedAfter);
+    }
+}
 
 TEST_F(KeyShortcuts, DeleteClearsAListOnlyComboOrItsFieldAndLeavesFreeTextAlone)
 {
