@@ -2,16 +2,18 @@
 // theme, the main window and the event loop. The command of the command line
 // runs on the main window's first activation.
 
+#include "framework/libControls.h"
 #include "framework/libDialogs.h"
 #include "framework/libFiles.h"
 #include "framework/libInterface.h"
 #include "framework/libInterfaceWindows.h"
 #include "framework/liblog.h"
+#include "payment/deploymentSettings.h"
+#include "payment/simulatorScenario.h"
 #include "platform/fileLock.h"
 #include "platform/fileReplace.h"
 #include "platform/lcl/application.h"
 #include "platform/lcl/qtText.h"
-#include "payment/simulatorScenario.h"
 #include "platform/terminationRequest.h"
 #include "terminal/formPrincipal.h"
 #include "terminal/scriptedOperator.h"
@@ -103,6 +105,8 @@ int main(int argc, char* argv[])
     platform::catchTerminationRequests();
     Application();
     dlg_installerrordisplay();
+    // The screen editor opens to the word of this deployment.
+    ctr_installeditorword(payment::screenEditorWord);
 
     file_initfolders();
     tef_state().arguments = commandLine();

@@ -1,11 +1,9 @@
 #pragma once
 
+#include "platform/lcl/lclTypes.h"
+
 #include <cstdint>
 #include <string>
-
-// Dates as the window library keeps them: days since 30 December 1899, with
-// the time of day as the fraction.
-using TDateTime = double;
 
 TDateTime dtt_encodedate(int year, int month, int day);
 TDateTime dtt_encodedatetime(int year, int month, int day, int hour, int minute, int second);

@@ -26,6 +26,21 @@ bool onlyHexDigits(std::string_view text)
     return std::all_of(text.begin(), text.end(), isHexDigit);
 }
 
+const std::string screenEditorWordKey = "senha_edicao";
+// Chosen once; deployments that want another set their own.
+constexpr std::string_view defaultScreenEditorWord = "txroqzlih";
+
+constexpr size_t screenEditorWordLength = 9;
+// The cipher writes a starting byte and then one byte per character, each
+// byte as two hexadecimal digits and each digit as a pair of its table.
+constexpr size_t encipheredWordLength = (screenEditorWordLength + 1) * 2 * 2;
+
+bool isScreenEditorWord(std::string_view text)
+{
+    return text.size() == screenEditorWordLength
+        && std::all_of(text.begin(), text.end(), [](char character) { return character >= 'a' && character <= 'z'; });
+}
+
 } // namespace
 
 bool isAuthenticationKey(std::string_view text)
@@ -59,6 +74,27 @@ DeploymentSettings loadDeploymentSettings()
 std::string deploymentScenarioSetting()
 {
     return trimmedText(ini_loadstring(fileName, section, "cenario", ""));
+}
+
+std::optional<std::string> screenEditorWord()
+{
+    // As with the key, the enciphered form is longer than any word, so a
+    // stored word can only have been typed in by hand. Only a text of the
+    // enciphered form's length is deciphered: deciphering a mistyped word
+    // would put the cipher's complaint about it on the screen.
+    const std::string stored = trimmedText(ini_loadstring(fileName, section, screenEditorWordKey, ""));
+    if (stored.empty())
+        return std::string(defaultScreenEditorWord);
+    if (isScreenEditorWord(stored)) {
+        ini_savestring(fileName, section, screenEditorWordKey, cry_encrypt(stored));
+        return stored;
+    }
+    if (stored.size() != encipheredWordLength)
+        return std::nullopt;
+    std::string word = cry_decrypt(stored);
+    if (isScreenEditorWord(word))
+        return word;
+    return std::nullopt;
 }
 
 void saveAuthenticationKey(const std::string& key)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,12 @@
 //   cliente  which payment client to create; "simulador" by default.
 //   cenario  the simulator's scenario file; a relative path is taken from
 //            the configuration folder; empty means the built-in behaviour.
+//   senha_edicao
+//            the fixed word of the screen editor's access code: nine
+//            lower-case letters, which the date of the day follows in the
+//            code. Absent, a word of the program's own applies. Enciphered
+//            like the key, and a word typed in the clear is replaced the
+//            same way.
 
 namespace payment {
 
@@ -36,5 +43,10 @@ std::string deploymentScenarioSetting();
 void saveAuthenticationKey(const std::string& key);
 
 bool isAuthenticationKey(std::string_view text);
+
+// The word of the screen editor's access code; none when the setting holds
+// something that is not such a word, which then opens the editor to no code.
+// A secret like the key: never write it to a log or show it.
+std::optional<std::string> screenEditorWord();
 
 } // namespace payment

@@ -31,6 +31,10 @@ constexpr int colorBlue(TColor color)
     return static_cast<int>((color >> 16) & 0xFF);
 }
 
+// A date and time: whole days since 30 December 1899, the time of day as
+// the fraction.
+using TDateTime = double;
+
 // Modal results of windows.
 constexpr int mrNone = 0;
 constexpr int mrOk = 1;

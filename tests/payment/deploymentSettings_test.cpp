@@ -1,4 +1,5 @@
 #include "framework/libInifile.h"
+#include "framework/libcrypt.h"
 #include "payment/deploymentSettings.h"
 #include "payment/paymentClientFactory.h"
 #include "support/testInstallation.h"
@@ -60,6 +61,45 @@ TEST_F(Deployment, KeepsTheKeyEnciphered)
     settings("chave=0123\r\n");
     EXPECT_EQ(loadDeploymentSettings().authenticationKey, "0123");
     EXPECT_EQ(installation.read("Configura/teftarvik_implantacao.ini"), "[implantacao]\r\nchave=0123\r\n");
+    EXPECT_TRUE(shown.texts.empty());
+}
+
+TEST_F(Deployment, TheScreenEditorWordIsKeptEncipheredAndOnlyANineLetterWordCounts)
+{
+    // Without the setting, the program's own word: nine lower-case letters.
+    const std::optional<std::string> builtIn = screenEditorWord();
+    ASSERT_TRUE(builtIn.has_value());
+    EXPECT_EQ(builtIn->size(), 9u);
+    EXPECT_EQ(builtIn->find_first_not_of("abcdefghijklmnopqrstuvwxyz"), std::string::npos);
+    EXPECT_FALSE(installation.exists("Configura/teftarvik_implantacao.ini")) << "reading writes nothing";
+
+    struct Case {
+        const char* name;
+        std::string stored;
+        std::optional<std::string> word;
+    };
+    const Case cases[] = {
+        { "typed in the clear", "senha_edicao = qwertyuio ", "qwertyuio" },
+        { "enciphered", "senha_edicao=" + cry_encrypt("zxcvbnmas"), "zxcvbnmas" },
+        { "too short", "senha_edicao=abc", std::nullopt },
+        { "upper case", "senha_edicao=QWERTYUIO", std::nullopt },
+        { "with a digit", "senha_edicao=qwertyui0", std::nullopt },
+        { "enciphered, not a word", "senha_edicao=" + cry_encrypt("senha1234"), std::nullopt },
+        { "enciphered, too long", "senha_edicao=" + cry_encrypt("qwertyuiop"), std::nullopt },
+    };
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        settings(entry.stored + "\r\n");
+        EXPECT_EQ(screenEditorWord(), entry.word);
+        const std::string file = installation.read("Configura/teftarvik_implantacao.ini");
+        if (entry.word) {
+            EXPECT_EQ(file.find(*entry.word), std::string::npos) << "not kept in the clear";
+            EXPECT_EQ(screenEditorWord(), entry.word) << "read back from its enciphered form";
+        } else {
+            EXPECT_EQ(file, "[implantacao]\r\n" + entry.stored + "\r\n") << "what is no word is left alone";
+        }
+    }
+    // A mistyped word is no failure to put on the screen.
     EXPECT_TRUE(shown.texts.empty());
 }
 
