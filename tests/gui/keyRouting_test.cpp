@@ -31,7 +31,7 @@ public:
         field = new TEdit(&form);
         field->SetBounds(10, 10, 200, 24);
         form.OnKeyDown = [this](TObject*, int& key, TShiftState) {
-            if (key == VK_F1 + 2) {
+            if (key == VK_F3) {
                 ++f3;
                 if (openNext_)
                     openNext_();
