@@ -1,5 +1,6 @@
 #include "platform/lcl/stdCtrls.h"
 
+#include "platform/lcl/bgraPaint.h"
 #include "platform/lcl/qtText.h"
 
 #include <QApplication>
@@ -102,6 +103,21 @@ void colorInner(QWidget* inner, TColor background, TColor text)
     inner->setAutoFillBackground(base.isValid());
 }
 
+// A style that paints widgets in their palette's colours, whatever style the
+// system gives the program. Made once, freed with the application.
+QStyle* paletteStyle()
+{
+    static QStyle* const style = [] {
+        const QString fusion = QStringLiteral("Fusion");
+        if (QApplication::style()->name().compare(fusion, Qt::CaseInsensitive) == 0)
+            return QApplication::style();
+        QStyle* made = QStyleFactory::create(fusion);
+        made->setParent(qApp);
+        return made;
+    }();
+    return style;
+}
+
 } // namespace
 
 TLabel::TLabel(TWinControl* parent)
@@ -167,6 +183,13 @@ int TLabel::textFlags() const
     return flags;
 }
 
+void TLabel::setShadow(TColor color, int radius)
+{
+    shadowColor_ = color;
+    shadowRadius_ = radius;
+    update();
+}
+
 QSize TLabel::preferredSize() const
 {
     const QFontMetrics metrics(font());
@@ -185,6 +208,9 @@ void TLabel::paintEvent(QPaintEvent*)
     QPainter painter(this);
     if (!transparent_ && toQColor(Color()).isValid())
         painter.fillRect(rect(), toQColor(Color()));
+    if (toQColor(shadowColor_).isValid())
+        bcPaintTextShadow(painter, rect(), displayText(Caption()), textFlags(), font(), toQColor(shadowColor_),
+            QPoint(1, 1), shadowRadius_);
     painter.setPen(textColor());
     painter.setFont(font());
     painter.drawText(rect(), textFlags(), displayText(Caption()));
@@ -216,6 +242,12 @@ void TWrappedControl::wrap(QWidget* inner)
     inner->setFocusPolicy(Qt::StrongFocus);
     inner->setGeometry(rect());
     setFocusPolicy(Qt::StrongFocus);
+}
+
+void TWrappedControl::SwitchOffVisualStyle()
+{
+    if (inner_ && inner_->style() != paletteStyle())
+        inner_->setStyle(paletteStyle());
 }
 
 void TWrappedControl::colorChanged()
