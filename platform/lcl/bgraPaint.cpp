@@ -220,18 +220,25 @@ void bcPaintBorder(QPainter& painter, const QRect& area, const TBCBorder& border
 }
 
 void bcPaintTextShadow(QPainter& painter, const QRect& area, const QString& text, int flags, const QFont& font,
-    const QColor& color, const QPoint& offset, int radius)
+    const QColor& color, const QPoint& offset, int radius, int spread)
 {
     if (text.isEmpty() || area.isEmpty())
         return;
-    const int margin = std::max(radius, 0) * 2;
+    spread = std::max(spread, 0);
+    const int margin = std::max(radius, 0) * 2 + spread;
     QImage shadow(area.size() + QSize(2 * margin, 2 * margin), QImage::Format_ARGB32_Premultiplied);
     shadow.fill(Qt::transparent);
     {
         QPainter shadowPainter(&shadow);
         shadowPainter.setFont(font);
         shadowPainter.setPen(color);
-        shadowPainter.drawText(QRect(QPoint(margin, margin), area.size()), flags, text);
+        // Grown by drawing the text at every offset within the spread's disc.
+        for (int dy = -spread; dy <= spread; ++dy) {
+            for (int dx = -spread; dx <= spread; ++dx) {
+                if (dx * dx + dy * dy <= spread * spread)
+                    shadowPainter.drawText(QRect(QPoint(margin + dx, margin + dy), area.size()), flags, text);
+            }
+        }
     }
     blur(shadow, radius);
     painter.drawImage(area.topLeft() + offset - QPoint(margin, margin), shadow);

@@ -103,6 +103,10 @@ void colorInner(QWidget* inner, TColor background, TColor text)
     inner->setAutoFillBackground(base.isValid());
 }
 
+// How far a label's halo reaches beyond its letters: enough to keep a
+// whole band of calm colour around each stroke over a busy picture.
+constexpr int haloSpread = 3;
+
 // A style that paints widgets in their palette's colours, whatever style the
 // system gives the program. Made once, freed with the application.
 QStyle* paletteStyle()
@@ -210,7 +214,7 @@ void TLabel::paintEvent(QPaintEvent*)
         painter.fillRect(rect(), toQColor(Color()));
     if (toQColor(shadowColor_).isValid())
         bcPaintTextShadow(painter, rect(), displayText(Caption()), textFlags(), font(), toQColor(shadowColor_),
-            QPoint(1, 1), shadowRadius_);
+            QPoint(), shadowRadius_, haloSpread);
     painter.setPen(textColor());
     painter.setFont(font());
     painter.drawText(rect(), textFlags(), displayText(Caption()));

@@ -30,8 +30,8 @@ public:
     void setWordWrap(bool wrap);
     bool Transparent() const { return transparent_; }
     void setTransparent(bool transparent);
-    // A soft copy of the text in the colour, blurred over about the radius
-    // and moved one pixel down and right, behind the text: it keeps the text
+    // A halo of the colour around the text: the text grown by three pixels
+    // and softened over about the radius, behind it. It keeps the text
     // readable over a picture. clNone: no shadow.
     TColor ShadowColor() const { return shadowColor_; }
     int ShadowRadius() const { return shadowRadius_; }

@@ -315,6 +315,44 @@ TEST_F(Dressing, ACheckBoxIsPaintedInTheThemeColour)
     EXPECT_EQ(painted.pixelColor(painted.width() - 3, painted.height() / 2), toQColor(theme.BackColor));
 }
 
+// The message box's text stands over its icon. Black text over a black
+// picture shows only through its white halo, which must be a solid band
+// around the strokes, wider than the strokes themselves, not a faint glow.
+TEST_F(Dressing, AMessageTextKeepsAWhiteHaloOverADarkPicture)
+{
+    const auto countPixels = [](const QImage& image, auto wanted) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                count += wanted(qGray(image.pixel(x, y)));
+        }
+        return count;
+    };
+    const auto rendered = [&](TColor background, bool halo) {
+        TForm window;
+        window.resize(300, 60);
+        auto* panel = new TPanel(&window);
+        panel->setAlign(alClient);
+        panel->setColor(background);
+        auto* label = new TLabel(panel);
+        label->setAlign(alClient);
+        label->setTransparent(true);
+        label->setCaption("Retire o cartão.");
+        label->Font()->setSize(16);
+        label->Font()->setColor(clBlack);
+        if (halo)
+            setThemeTextShadow(label, trSombraBrancaMedia);
+        window.AlignControls();
+        return panel->grab().toImage();
+    };
+
+    const int ink = countPixels(rendered(clWhite, false), [](int grey) { return grey < 128; });
+    const int halo = countPixels(rendered(clBlack, true), [](int grey) { return grey > 200; });
+    ASSERT_GT(ink, 100);
+    EXPECT_GT(halo, ink);
+    EXPECT_EQ(countPixels(rendered(clBlack, false), [](int grey) { return grey > 200; }), 0);
+}
+
 TEST_F(Dressing, MessageBoxesWearTheirKindsColour)
 {
     const struct {
