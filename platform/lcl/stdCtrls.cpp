@@ -103,6 +103,19 @@ void colorInner(QWidget* inner, TColor background, TColor text)
     inner->setAutoFillBackground(base.isValid());
 }
 
+// The box of a check box or a radio button keeps the system's field colours
+// (a white box with a dark tick) whatever the control's colours are, as
+// the classic look of such boxes has it: on a dark window the box still
+// shows where to click.
+void keepIndicatorColors(QWidget* inner)
+{
+    QPalette palette = inner->palette();
+    const QPalette standard = QApplication::palette(inner);
+    palette.setColor(QPalette::Base, standard.color(QPalette::Base));
+    palette.setColor(QPalette::Text, standard.color(QPalette::Text));
+    inner->setPalette(palette);
+}
+
 // How far a label's halo reaches beyond its letters: enough to keep a
 // whole band of calm colour around each stroke over a busy picture.
 constexpr int haloSpread = 3;
@@ -577,6 +590,12 @@ void TCheckBox::captionChanged()
     box_->setText(displayText(Caption()));
 }
 
+void TCheckBox::colorChanged()
+{
+    TWrappedControl::colorChanged();
+    keepIndicatorColors(box_);
+}
+
 TRadioButton::TRadioButton(TWinControl* parent)
     : TWrappedControl(parent)
     , button_(new QRadioButton(this))
@@ -607,6 +626,12 @@ QSize TRadioButton::preferredSize() const
 void TRadioButton::captionChanged()
 {
     button_->setText(displayText(Caption()));
+}
+
+void TRadioButton::colorChanged()
+{
+    TWrappedControl::colorChanged();
+    keepIndicatorColors(button_);
 }
 
 TMemo::TMemo(TWinControl* parent)

@@ -211,6 +211,7 @@ public:
 
 protected:
     void captionChanged() override;
+    void colorChanged() override;
 
 private:
     QCheckBox* box_;
@@ -232,6 +233,7 @@ public:
 
 protected:
     void captionChanged() override;
+    void colorChanged() override;
 
 private:
     QRadioButton* button_;

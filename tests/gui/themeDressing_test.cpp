@@ -10,6 +10,8 @@
 #include "support/testInstallation.h"
 
 #include <QCheckBox>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -313,6 +315,12 @@ TEST_F(Dressing, ACheckBoxIsPaintedInTheThemeColour)
     // The far end of the box, past its caption, shows the back colour.
     const QImage painted = check->grab().toImage();
     EXPECT_EQ(painted.pixelColor(painted.width() - 3, painted.height() / 2), toQColor(theme.BackColor));
+    // The box keeps the system's field colour: on the dark window it still
+    // shows where to click.
+    QStyleOptionButton option;
+    option.initFrom(check->checkBox());
+    const QRect box = check->checkBox()->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, check->checkBox());
+    EXPECT_GT(qGray(painted.pixel(box.center())), 200);
 }
 
 // The message box's text stands over its icon. Black text over a black
