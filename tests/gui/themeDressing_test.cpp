@@ -404,6 +404,9 @@ TEST_F(Dressing, BuiltWindowsWearTheProgramsThemeOnceItIsHooked)
     TColor fieldColor = 0;
     bool hasTitleBar = false;
     answers.then([&](QWidget* window) {
+        // The field holds the focus for real, and wears the highlight, once
+        // its window is the active one.
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
         fieldColor = window->findChild<TControl*>(QStringLiteral("ctinput"))->Color();
         hasTitleBar = window->findChild<TControl*>(QStringLiteral("pnTitlePanel")) != nullptr;
         pressKey(window, Qt::Key_Escape);
