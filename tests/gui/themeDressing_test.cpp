@@ -9,6 +9,7 @@
 #include "support/modalWindows.h"
 #include "support/testInstallation.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -299,28 +300,45 @@ TEST_F(Dressing, AWindowWithATitleBarWearsItsColourAndAFrameOfIt)
     EXPECT_EQ(content->geometry().left(), 2);
 }
 
-TEST_F(Dressing, ACheckBoxIsPaintedInTheThemeColour)
+TEST_F(Dressing, CheckBoxesAndRadioButtonsArePaintedInTheThemeColour)
 {
     theme.ColorStyle = tcsEscuro;
     auto* check = new TCheckBox(form.get());
     check->setCaption("Imprime via do cliente");
     check->SetBounds(10, 10, 250, 30);
-    check->setTabStop(false); // unfocused: the back colour, not the highlight
+    auto* radio = new TRadioButton(form.get());
+    radio->setCaption("Crédito");
+    radio->SetBounds(10, 50, 250, 30);
+    const struct {
+        const char* name;
+        TWrappedControl* control;
+        QStyle::SubElement indicator;
+    } cases[] = {
+        { "check box", check, QStyle::SE_CheckBoxIndicator },
+        { "radio button", radio, QStyle::SE_RadioButtonIndicator },
+    };
+    for (const auto& entry : cases)
+        entry.control->setTabStop(false); // unfocused: the back colour, not the highlight
     showActive();
 
     int_setcontrols(theme, form.get(), false);
 
-    EXPECT_EQ(check->Color(), theme.BackColor);
-    EXPECT_EQ(check->Font()->Color(), theme.FontColor);
-    // The far end of the box, past its caption, shows the back colour.
-    const QImage painted = check->grab().toImage();
-    EXPECT_EQ(painted.pixelColor(painted.width() - 3, painted.height() / 2), toQColor(theme.BackColor));
-    // The box keeps the system's field colour: on the dark window it still
-    // shows where to click.
-    QStyleOptionButton option;
-    option.initFrom(check->checkBox());
-    const QRect box = check->checkBox()->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, check->checkBox());
-    EXPECT_GT(qGray(painted.pixel(box.center())), 200);
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        EXPECT_EQ(entry.control->Color(), theme.BackColor);
+        EXPECT_EQ(entry.control->Font()->Color(), theme.FontColor);
+        // The far end of the control, past its caption, shows the back colour.
+        const QImage painted = entry.control->grab().toImage();
+        EXPECT_EQ(painted.pixelColor(painted.width() - 3, painted.height() / 2), toQColor(theme.BackColor));
+        // The box keeps the system's field colour: on the dark window it
+        // still shows where to click.
+        auto* button = entry.control->findChild<QAbstractButton*>();
+        ASSERT_NE(button, nullptr);
+        QStyleOptionButton option;
+        option.initFrom(button);
+        const QRect box = button->style()->subElementRect(entry.indicator, &option, button);
+        EXPECT_GT(qGray(painted.pixel(box.center())), 200);
+    }
 }
 
 // The message box's text stands over its icon. Black text over a black
