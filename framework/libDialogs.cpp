@@ -6,6 +6,7 @@
 #include "framework/libForms.h"
 #include "framework/libIcones.h"
 #include "framework/libInterface.h"
+#include "framework/libInterfaceWindows.h"
 #include "framework/libSounds.h"
 #include "framework/libSystem.h"
 #include "framework/liblog.h"
@@ -175,6 +176,9 @@ bool dlg_dialog(const std::string& message, int kind, int buttons)
         label->setLayout(tlCenter);
         label->setAlignment(taCenter);
         label->setWordWrap(true);
+        // The text stands over the icon: the theme's text shadow (white, in
+        // every message box) keeps it readable there.
+        setThemeTextShadow(label, theme->ThemeFont);
 
         if (look)
             snd_play(look->sound);

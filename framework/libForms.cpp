@@ -84,7 +84,7 @@ void TVJForm::form_start(
         auto* band = new TBCPanel(Form);
         band->setAlign(alTop);
         band->setCaption(caption);
-        band->setTag(tagBold + tagSize20);
+        band->setTag(int_tags({ tagBold, tagSize20 }));
 
         if (titleBar) {
             TVJApplyThemeObject* theme = Theme ? Theme : &int_processtheme();
@@ -374,9 +374,15 @@ void TVJForm::form_onshow()
         if (overflow > 0)
             Form->setHeight(Form->Height() + overflow + 2);
 
+        // A window with a theme of its own is dressed with it and marked, so
+        // that the program's theme passes over it when it becomes active.
+        // Any other window wears the program's theme, once it is hooked,
+        // from its first paint on.
         if (Theme) {
             Form->setTag(tagOwnTheme);
             int_setcontrols(*Theme, Form, false);
+        } else if (int_processtheme().Active) {
+            int_setcontrols(int_processtheme(), Form, false);
         }
     });
 }
@@ -445,7 +451,7 @@ void TVJFormProgress::prg_start(const std::string& caption, bool withBar, int ma
         Label = Form->form_addlabel("label", "", 80, fpFull);
         if (Label) {
             Label->BorderSpacing()->setAround(5);
-            Label->setTag(tagBold + tagSize16);
+            Label->setTag(int_tags({ tagBold, tagSize16 }));
             Label->setLayout(tlCenter);
             Label->setAlignment(taCenter);
             Label->setWordWrap(true);

@@ -3,6 +3,7 @@
 #include "platform/lcl/lclTypes.h"
 
 #include <concepts>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -199,6 +200,15 @@ constexpr int tagColorRed = 0x80000; // font colour #FF5B5B
 constexpr int tagColorGrey = 0x100000; // font colour #C0C0C0, before red
 constexpr int tagBold = 0x200000;
 constexpr int tagItalic = 0x400000; // before bold; never both
+
+// The Tag of a control that carries all the given theme tags.
+constexpr int int_tags(std::initializer_list<int> bits)
+{
+    int tag = 0;
+    for (const int bit : bits)
+        tag |= bit;
+    return tag;
+}
 
 // The theme of a window or of the whole program. The sixteen colours from
 // TextColor to ActiveFontColor are working values, recomputed from

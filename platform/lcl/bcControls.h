@@ -119,6 +119,10 @@ protected:
     {
         const bool click = look_ && this->isEnabled() && look_->handleMouse(event);
         const bool handled = Control::event(event);
+        // A button keeps its presses: the control under it never sees them.
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease
+            || event->type() == QEvent::MouseMove)
+            event->accept();
         if (click)
             Click();
         return handled;

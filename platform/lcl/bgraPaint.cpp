@@ -219,6 +219,31 @@ void bcPaintBorder(QPainter& painter, const QRect& area, const TBCBorder& border
     painter.restore();
 }
 
+void bcPaintTextShadow(QPainter& painter, const QRect& area, const QString& text, int flags, const QFont& font,
+    const QColor& color, const QPoint& offset, int radius, int spread)
+{
+    if (text.isEmpty() || area.isEmpty())
+        return;
+    spread = std::max(spread, 0);
+    const int margin = std::max(radius, 0) * 2 + spread;
+    QImage shadow(area.size() + QSize(2 * margin, 2 * margin), QImage::Format_ARGB32_Premultiplied);
+    shadow.fill(Qt::transparent);
+    {
+        QPainter shadowPainter(&shadow);
+        shadowPainter.setFont(font);
+        shadowPainter.setPen(color);
+        // Grown by drawing the text at every offset within the spread's disc.
+        for (int dy = -spread; dy <= spread; ++dy) {
+            for (int dx = -spread; dx <= spread; ++dx) {
+                if (dx * dx + dy * dy <= spread * spread)
+                    shadowPainter.drawText(QRect(QPoint(margin + dx, margin + dy), area.size()), flags, text);
+            }
+        }
+    }
+    blur(shadow, radius);
+    painter.drawImage(area.topLeft() + offset - QPoint(margin, margin), shadow);
+}
+
 void bcPaintText(
     QPainter& painter, const QRect& area, const QString& text, const TBCFont& font, const QFont& base, int alignment)
 {
@@ -229,19 +254,9 @@ void bcPaintText(
         | (font.WordBreak ? Qt::TextWordWrap : Qt::TextSingleLine);
     painter.save();
     painter.setFont(qfont);
-    if (font.Shadow) {
-        const int margin = std::max(font.ShadowRadius, 0) * 2;
-        QImage shadow(area.size() + QSize(2 * margin, 2 * margin), QImage::Format_ARGB32_Premultiplied);
-        shadow.fill(Qt::transparent);
-        {
-            QPainter shadowPainter(&shadow);
-            shadowPainter.setFont(qfont);
-            shadowPainter.setPen(withOpacity(font.ShadowColor, font.ShadowColorOpacity));
-            shadowPainter.drawText(QRect(QPoint(margin, margin), area.size()), flags, text);
-        }
-        blur(shadow, font.ShadowRadius);
-        painter.drawImage(area.topLeft() + QPoint(font.ShadowOffsetX - margin, font.ShadowOffsetY - margin), shadow);
-    }
+    if (font.Shadow)
+        bcPaintTextShadow(painter, area, text, flags, qfont, withOpacity(font.ShadowColor, font.ShadowColorOpacity),
+            QPoint(font.ShadowOffsetX, font.ShadowOffsetY), font.ShadowRadius);
     painter.setPen(toQColor(font.Color).isValid() ? toQColor(font.Color) : QColor(Qt::black));
     painter.drawText(area, flags, text);
     painter.restore();

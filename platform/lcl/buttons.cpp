@@ -2,9 +2,62 @@
 
 #include "platform/lcl/qtText.h"
 
+#include <QFontDatabase>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
+
+#include <algorithm>
+
+namespace {
+
+// The window-title symbols of the Webdings font: "0" minimise, "1"
+// maximise, "r" close. Systems without that font get them drawn in the
+// caption's colour, a little larger than the font's capitals.
+bool isWindowSymbol(const std::string& caption)
+{
+    return caption == "0" || caption == "1" || caption == "r";
+}
+
+bool hasWebdings()
+{
+    static const bool present = QFontDatabase::hasFamily(QStringLiteral("Webdings"));
+    return present;
+}
+
+void drawWindowSymbol(QPainter& painter, const QRect& area, char symbol, const QColor& color, const QFont& font)
+{
+    // Whole pixels, so that the straight strokes stay sharp.
+    const int side = std::max(qRound(QFontMetricsF(font).capHeight() * 1.4), 7);
+    const int line = std::max(1, side / 8);
+    const QRect box(area.center() - QPoint(side / 2, side / 2), QSize(side, side));
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    switch (symbol) {
+    case '0':
+        painter.drawRect(box.left(), box.bottom() - 2 * line + 1, box.width(), 2 * line);
+        break;
+    case '1':
+        // A window: a thick title edge over a thin frame.
+        painter.drawRect(box.left(), box.top(), box.width(), 2 * line);
+        painter.drawRect(box.left(), box.bottom() - line + 1, box.width(), line);
+        painter.drawRect(box.left(), box.top(), line, box.height());
+        painter.drawRect(box.right() - line + 1, box.top(), line, box.height());
+        break;
+    default: {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(color, line * 1.5, Qt::SolidLine, Qt::FlatCap));
+        const QRectF cross = QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5);
+        painter.drawLine(cross.topLeft(), cross.bottomRight());
+        painter.drawLine(cross.topRight(), cross.bottomLeft());
+        break;
+    }
+    }
+    painter.restore();
+}
+
+} // namespace
 
 TSpeedButton::TSpeedButton(TWinControl* parent)
     : TControl(parent)
@@ -54,6 +107,10 @@ void TSpeedButton::paintEvent(QPaintEvent*)
         if (!Caption().empty())
             area.setLeft(glyphArea.right() + 4);
     }
+    if (Font()->Name() == "Webdings" && isWindowSymbol(Caption()) && !hasWebdings()) {
+        drawWindowSymbol(painter, area, Caption().front(), textColor(), font());
+        return;
+    }
     painter.setPen(textColor());
     painter.setFont(font());
     painter.drawText(area, Qt::AlignCenter, toQString(Caption()));
@@ -80,6 +137,8 @@ void TSpeedButton::mousePressEvent(QMouseEvent* event)
         update();
     }
     TControl::mousePressEvent(event);
+    // A button keeps its presses: the control under it never sees them.
+    event->accept();
 }
 
 void TSpeedButton::mouseReleaseEvent(QMouseEvent* event)
@@ -88,6 +147,7 @@ void TSpeedButton::mouseReleaseEvent(QMouseEvent* event)
     pressed_ = false;
     update();
     TControl::mouseReleaseEvent(event);
+    event->accept();
     if (click)
         Click();
 }

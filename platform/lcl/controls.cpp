@@ -1,13 +1,31 @@
 #include "platform/lcl/controls.h"
 
 #include "platform/lcl/alignment.h"
+#include "platform/lcl/application.h"
 #include "platform/lcl/qtText.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QResizeEvent>
 
 #include <algorithm>
+
+namespace {
+
+TMouseButton mouseButtonOf(Qt::MouseButton button)
+{
+    switch (button) {
+    case Qt::RightButton:
+        return mbRight;
+    case Qt::MiddleButton:
+        return mbMiddle;
+    default:
+        return mbLeft;
+    }
+}
+
+} // namespace
 
 QMargins TBorderSpacing::margins() const
 {
@@ -149,6 +167,39 @@ void TControl::AdjustSize()
         resize(wanted);
         requestParentAlign();
     }
+}
+
+void TControl::mousePressEvent(QMouseEvent* event)
+{
+    if (!OnMouseDown) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    const QPoint at = event->position().toPoint();
+    OnMouseDown(this, mouseButtonOf(event->button()), shiftStateOf(event->modifiers()), at.x(), at.y());
+    event->accept();
+}
+
+void TControl::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!OnMouseMove) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    const QPoint at = event->position().toPoint();
+    OnMouseMove(this, shiftStateOf(event->modifiers()), at.x(), at.y());
+    event->accept();
+}
+
+void TControl::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!OnMouseUp) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    const QPoint at = event->position().toPoint();
+    OnMouseUp(this, mouseButtonOf(event->button()), shiftStateOf(event->modifiers()), at.x(), at.y());
+    event->accept();
 }
 
 QColor TControl::backgroundColor() const

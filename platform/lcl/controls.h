@@ -16,6 +16,9 @@
 
 using TObject = QObject;
 using TNotifyEvent = std::function<void(TObject* sender)>;
+// Mouse positions are in the coordinates of the control that has the event.
+using TMouseEvent = std::function<void(TObject* sender, TMouseButton button, TShiftState shift, int x, int y)>;
+using TMouseMoveEvent = std::function<void(TObject* sender, TShiftState shift, int x, int y)>;
 
 class TWinControl;
 
@@ -152,8 +155,17 @@ public:
     void AdjustSize();
 
     TNotifyEvent OnClick;
+    // A control that answers a mouse event keeps it: the event does not go
+    // on to its parent, and while a button is held the control that had the
+    // press gets the moves and the release.
+    TMouseEvent OnMouseDown;
+    TMouseMoveEvent OnMouseMove;
+    TMouseEvent OnMouseUp;
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     // Hooks for the visible effect of the published settings.
     virtual void colorChanged() { update(); }
     virtual void fontChanged();

@@ -88,6 +88,7 @@ enum TPosition { poDesigned, poDefault, poScreenCenter, poMainFormCenter };
 enum TWindowState { wsNormal, wsMinimized, wsMaximized };
 enum TFormStyle { fsNormal, fsStayOnTop };
 enum TComboBoxStyle { csDropDown, csDropDownList };
+enum TMouseButton { mbLeft, mbRight, mbMiddle };
 
 // Font styles, combined as bits.
 constexpr int fsBold = 1;

@@ -1,5 +1,6 @@
 #include "platform/lcl/stdCtrls.h"
 
+#include "platform/lcl/bgraPaint.h"
 #include "platform/lcl/qtText.h"
 
 #include <QApplication>
@@ -102,6 +103,38 @@ void colorInner(QWidget* inner, TColor background, TColor text)
     inner->setAutoFillBackground(base.isValid());
 }
 
+// The box of a check box or a radio button keeps the system's field colours
+// (a white box with a dark tick) whatever the control's colours are, as
+// the classic look of such boxes has it: on a dark window the box still
+// shows where to click.
+void keepIndicatorColors(QWidget* inner)
+{
+    QPalette palette = inner->palette();
+    const QPalette standard = QApplication::palette(inner);
+    palette.setColor(QPalette::Base, standard.color(QPalette::Base));
+    palette.setColor(QPalette::Text, standard.color(QPalette::Text));
+    inner->setPalette(palette);
+}
+
+// How far a label's halo reaches beyond its letters: enough to keep a
+// whole band of calm colour around each stroke over a busy picture.
+constexpr int haloSpread = 3;
+
+// A style that paints widgets in their palette's colours, whatever style the
+// system gives the program. Made once, freed with the application.
+QStyle* paletteStyle()
+{
+    static QStyle* const style = [] {
+        const QString fusion = QStringLiteral("Fusion");
+        if (QApplication::style()->name().compare(fusion, Qt::CaseInsensitive) == 0)
+            return QApplication::style();
+        QStyle* made = QStyleFactory::create(fusion);
+        made->setParent(qApp);
+        return made;
+    }();
+    return style;
+}
+
 } // namespace
 
 TLabel::TLabel(TWinControl* parent)
@@ -167,6 +200,13 @@ int TLabel::textFlags() const
     return flags;
 }
 
+void TLabel::setShadow(TColor color, int radius)
+{
+    shadowColor_ = color;
+    shadowRadius_ = radius;
+    update();
+}
+
 QSize TLabel::preferredSize() const
 {
     const QFontMetrics metrics(font());
@@ -185,6 +225,9 @@ void TLabel::paintEvent(QPaintEvent*)
     QPainter painter(this);
     if (!transparent_ && toQColor(Color()).isValid())
         painter.fillRect(rect(), toQColor(Color()));
+    if (toQColor(shadowColor_).isValid())
+        bcPaintTextShadow(painter, rect(), displayText(Caption()), textFlags(), font(), toQColor(shadowColor_),
+            QPoint(), shadowRadius_, haloSpread);
     painter.setPen(textColor());
     painter.setFont(font());
     painter.drawText(rect(), textFlags(), displayText(Caption()));
@@ -216,6 +259,12 @@ void TWrappedControl::wrap(QWidget* inner)
     inner->setFocusPolicy(Qt::StrongFocus);
     inner->setGeometry(rect());
     setFocusPolicy(Qt::StrongFocus);
+}
+
+void TWrappedControl::SwitchOffVisualStyle()
+{
+    if (inner_ && inner_->style() != paletteStyle())
+        inner_->setStyle(paletteStyle());
 }
 
 void TWrappedControl::colorChanged()
@@ -541,6 +590,12 @@ void TCheckBox::captionChanged()
     box_->setText(displayText(Caption()));
 }
 
+void TCheckBox::colorChanged()
+{
+    TWrappedControl::colorChanged();
+    keepIndicatorColors(box_);
+}
+
 TRadioButton::TRadioButton(TWinControl* parent)
     : TWrappedControl(parent)
     , button_(new QRadioButton(this))
@@ -571,6 +626,12 @@ QSize TRadioButton::preferredSize() const
 void TRadioButton::captionChanged()
 {
     button_->setText(displayText(Caption()));
+}
+
+void TRadioButton::colorChanged()
+{
+    TWrappedControl::colorChanged();
+    keepIndicatorColors(button_);
 }
 
 TMemo::TMemo(TWinControl* parent)

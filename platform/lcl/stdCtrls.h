@@ -30,6 +30,13 @@ public:
     void setWordWrap(bool wrap);
     bool Transparent() const { return transparent_; }
     void setTransparent(bool transparent);
+    // A halo of the colour around the text: the text grown by three pixels
+    // and softened over about the radius, behind it. It keeps the text
+    // readable over a picture. clNone: no shadow.
+    TColor ShadowColor() const { return shadowColor_; }
+    int ShadowRadius() const { return shadowRadius_; }
+    void setShadow(TColor color, int radius);
+
     QSize preferredSize() const override;
 
 protected:
@@ -48,6 +55,8 @@ private:
     TTextLayout layout_ = tlTop;
     bool wordWrap_ = false;
     bool transparent_ = true;
+    TColor shadowColor_ = clNone;
+    int shadowRadius_ = 0;
 };
 
 // A windowed control made of one Qt widget that fills it, takes its focus
@@ -57,6 +66,10 @@ class TWrappedControl : public TWinControl {
 
 public:
     explicit TWrappedControl(TWinControl* parent);
+
+    // Lets the control show its own colours where the system's style would
+    // paint it in the style's, as switching off a window's visual style does.
+    void SwitchOffVisualStyle();
 
 protected:
     // Called once by the constructor of the control, with the widget made.
@@ -198,6 +211,7 @@ public:
 
 protected:
     void captionChanged() override;
+    void colorChanged() override;
 
 private:
     QCheckBox* box_;
@@ -219,6 +233,7 @@ public:
 
 protected:
     void captionChanged() override;
+    void colorChanged() override;
 
 private:
     QRadioButton* button_;

@@ -51,8 +51,12 @@ TEST_F(Dialogs, QuestionIsAWarningWithSimAndNao)
     QStringList buttons;
     answers.then([&](QWidget* window) {
         title = window->windowTitle();
-        for (TControl* button : window->findChildren<TControl*>(QRegularExpression(QStringLiteral("^bt"))))
-            buttons << QString::fromStdString(button->Caption());
+        // The title bar's window buttons are the window's chrome, not answers.
+        const QWidget* titleBar = window->findChild<QWidget*>(QStringLiteral("pnTitlePanel"));
+        for (TControl* button : window->findChildren<TControl*>(QRegularExpression(QStringLiteral("^bt")))) {
+            if (!titleBar || !titleBar->isAncestorOf(button))
+                buttons << QString::fromStdString(button->Caption());
+        }
         pressKey(window, Qt::Key_Return);
     });
     EXPECT_TRUE(dlg_yesno("Imprimir a segunda via?"));
