@@ -5,8 +5,8 @@
 #include "framework/libInifile.h"
 #include "framework/libString.h"
 #include "framework/libcrypt.h"
-#include "framework/textCodec.h"
 #include "framework/liblog.h"
+#include "framework/textCodec.h"
 #include "platform/lcl/application.h"
 #include "platform/mail/smtpClient.h"
 
@@ -56,8 +56,8 @@ bool ticked(TVJForm& form, const char* name)
     return check && check->Checked();
 }
 
-void sendMessage(const std::string& recipient, const std::string& subject, const std::string& text,
-    const std::string& attachment)
+void sendMessage(
+    const std::string& recipient, const std::string& subject, const std::string& text, const std::string& attachment)
 {
     ProgressWindow progress;
     const std::string creating = "Criando e-mail...";

@@ -10,8 +10,8 @@
 void mail_config();
 // Recipient, subject and message as proposed to the operator; the
 // attachment is sent when a file is at that path.
-void mail_send(
-    const std::string& recipient, const std::string& subject, const std::string& message, const std::string& attachment);
+void mail_send(const std::string& recipient, const std::string& subject, const std::string& message,
+    const std::string& attachment);
 // The sender's address, host, port, user and (enciphered) password are all
 // filled in.
 bool mail_configured();

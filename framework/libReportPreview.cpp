@@ -194,7 +194,7 @@ void TVJReportPreview::pre_executar()
         title->setName("pnTitle");
         title->setAlign(alTop);
         title->setCaption("PRÉ-VISUALIZANDO");
-        title->setTag(int_tags({ tagSize20, tagBold }));
+        title->setTag(tagSize20 | tagBold);
 
         auto* row = new TPanel(window);
         row->setCaption("");
@@ -250,8 +250,8 @@ void TVJReportPreview::pre_update()
             return;
         const report::PreviewControl& control = *preview->Preview();
         if (pagelabel)
-            pagelabel->setCaption("Página " + std::to_string(control.pageNumber()) + " de "
-                + std::to_string(control.pageCount()));
+            pagelabel->setCaption(
+                "Página " + std::to_string(control.pageNumber()) + " de " + std::to_string(control.pageCount()));
         if (zoomlabel)
             zoomlabel->setCaption("Zoom: " + std::to_string(control.zoomFactor()) + "%");
     });

@@ -78,8 +78,8 @@ std::string checkedAddress(std::string_view address, std::string_view role)
         throw std::invalid_argument("Endereço de e-mail inválido (" + std::string(role) + "): \"" + typed + "\"");
     };
     const size_t at = typed.find('@');
-    if (at == std::string::npos || at == 0 || at + 1 >= typed.size()
-        || typed.find('@', at + 1) != std::string::npos || typed.size() > 254)
+    if (at == std::string::npos || at == 0 || at + 1 >= typed.size() || typed.find('@', at + 1) != std::string::npos
+        || typed.size() > 254)
         refuse();
     for (const char character : typed) {
         if (std::string_view(" <>()[],;:\"\\").find(character) != std::string_view::npos)

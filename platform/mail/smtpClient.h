@@ -16,8 +16,10 @@ namespace platform::mail {
 // connection still moves to TLS when the server offers it.
 void sendMail(const Account& account, const Message& message);
 
-// Trusts the authorities of that PEM bundle instead of the system's (a test
-// server's own authority); an empty path returns to the system's store.
+// Trusts the authorities of that PEM bundle too (a test server's own
+// authority): it takes the place of the system's bundle file, while the
+// system's folder of authorities stays trusted. Verification itself is never
+// turned off. An empty path returns to the system's store alone.
 void setTrustedAuthorities(const std::string& bundlePath);
 
 } // namespace platform::mail

@@ -125,8 +125,8 @@ void writeWholeFile(const QString& path, const QByteArray& bytes)
     // failed export leaves the old file, or none, and no piece of its own.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw std::runtime_error("Não foi possível gravar o arquivo \"" + path.toStdString()
-            + "\": " + file.errorString().toStdString());
+        throw std::runtime_error(
+            "Não foi possível gravar o arquivo \"" + path.toStdString() + "\": " + file.errorString().toStdString());
 }
 
 void exportRtf(Report& report, const QString& path)
@@ -173,8 +173,7 @@ void exportHtml(Report& report, const QString& path)
     report.prepare();
     const std::vector<PageContent> pages = pageContents(report);
     QByteArray out = "<!DOCTYPE html>\n<html lang=\"pt-BR\">\n<head>\n<meta charset=\"utf-8\"/>\n<title>"
-        + htmlText(report.title) + "</title>\n<style>\n"
-        + "body{background:#808080;margin:0;padding:8px;}\n"
+        + htmlText(report.title) + "</title>\n<style>\n" + "body{background:#808080;margin:0;padding:8px;}\n"
         + ".page{position:relative;background:#ffffff;margin:0 auto 8px auto;overflow:hidden;"
           "page-break-after:always;}\n"
         + ".page>*{position:absolute;margin:0;}\n.page>span{white-space:pre;line-height:1;}\n</style>\n</head>\n"
@@ -195,10 +194,10 @@ void exportHtml(Report& report, const QString& path)
         }
         for (const TextRun& run : page.texts) {
             out += "<span style=\"left:" + cssNumber(run.box.left()) + "px;top:" + cssNumber(run.box.top())
-                + "px;font-family:'" + htmlText(run.font.family()) + "',sans-serif;font-size:"
-                + cssNumber(run.font.pointSizeF()) + "pt;color:" + cssColor(run.color) + ";"
-                + (run.font.bold() ? "font-weight:bold;" : "") + (run.font.italic() ? "font-style:italic;" : "")
-                + "\">" + htmlText(run.text) + "</span>\n";
+                + "px;font-family:'" + htmlText(run.font.family())
+                + "',sans-serif;font-size:" + cssNumber(run.font.pointSizeF()) + "pt;color:" + cssColor(run.color) + ";"
+                + (run.font.bold() ? "font-weight:bold;" : "") + (run.font.italic() ? "font-style:italic;" : "") + "\">"
+                + htmlText(run.text) + "</span>\n";
         }
         out += "</div>\n";
     }

@@ -72,15 +72,15 @@ Sheet sheetOf(const std::vector<PageContent>& pages)
                 cell.text += u' ';
                 cell.text += run.text;
             }
-            widest[static_cast<size_t>(column)]
-                = std::max(widest[static_cast<size_t>(column)], run.box.right() - columnStarts[static_cast<size_t>(column)]);
+            widest[static_cast<size_t>(column)] = std::max(
+                widest[static_cast<size_t>(column)], run.box.right() - columnStarts[static_cast<size_t>(column)]);
         }
     }
     for (auto& [place, cell] : cells)
         sheet.cells.push_back(std::move(cell));
     for (size_t column = 0; column < columnStarts.size(); ++column) {
-        const double room = column + 1 < columnStarts.size() ? columnStarts[column + 1] - columnStarts[column]
-                                                             : widest[column];
+        const double room
+            = column + 1 < columnStarts.size() ? columnStarts[column + 1] - columnStarts[column] : widest[column];
         sheet.columnWidths.push_back(std::clamp(std::ceil(room / unitsPerCharacter), 2.0, 100.0));
     }
     return sheet;
@@ -102,8 +102,8 @@ void exportXlsx(Report& report, const QString& path)
     const QFileInfo target(path);
     QTemporaryDir folder(target.absolutePath() + QStringLiteral("/.xlsx-XXXXXX"));
     if (!folder.isValid())
-        throw std::runtime_error("Não foi possível gravar o arquivo \"" + path.toStdString()
-            + "\": " + folder.errorString().toStdString());
+        throw std::runtime_error(
+            "Não foi possível gravar o arquivo \"" + path.toStdString() + "\": " + folder.errorString().toStdString());
     const QByteArray made = QFile::encodeName(folder.filePath(QStringLiteral("relatorio.xlsx")));
 
     lxw_workbook_options options {};
@@ -114,8 +114,8 @@ void exportXlsx(Report& report, const QString& path)
     if (!workbook)
         throw std::runtime_error("Não foi possível criar a planilha \"" + path.toStdString() + "\"");
     lxw_worksheet* worksheet = workbook_add_worksheet(workbook, sheetName.toUtf8().constData());
-    lxw_format* formats[4] = { nullptr, workbook_add_format(workbook), workbook_add_format(workbook),
-        workbook_add_format(workbook) };
+    lxw_format* formats[4]
+        = { nullptr, workbook_add_format(workbook), workbook_add_format(workbook), workbook_add_format(workbook) };
     format_set_bold(formats[1]);
     format_set_italic(formats[2]);
     format_set_bold(formats[3]);
@@ -127,9 +127,9 @@ void exportXlsx(Report& report, const QString& path)
     for (const SheetCell& cell : sheet.cells) {
         if (failure != LXW_NO_ERROR)
             break;
-        failure = worksheet_write_string(worksheet, static_cast<lxw_row_t>(cell.row),
-            static_cast<lxw_col_t>(cell.column), cell.text.toUtf8().constData(),
-            formats[(cell.bold ? 1 : 0) + (cell.italic ? 2 : 0)]);
+        failure
+            = worksheet_write_string(worksheet, static_cast<lxw_row_t>(cell.row), static_cast<lxw_col_t>(cell.column),
+                cell.text.toUtf8().constData(), formats[(cell.bold ? 1 : 0) + (cell.italic ? 2 : 0)]);
     }
     // Closing frees the workbook whatever happened before.
     const lxw_error closed = workbook_close(workbook);
@@ -139,9 +139,11 @@ void exportXlsx(Report& report, const QString& path)
         throw std::runtime_error(
             "Não foi possível gravar a planilha \"" + path.toStdString() + "\": " + lxw_strerror(failure));
     std::error_code error;
-    std::filesystem::rename(std::filesystem::path(made.toStdString()), std::filesystem::path(path.toStdU16String()), error);
+    std::filesystem::rename(
+        std::filesystem::path(made.toStdString()), std::filesystem::path(path.toStdU16String()), error);
     if (error)
-        throw std::runtime_error("Não foi possível gravar o arquivo \"" + path.toStdString() + "\": " + error.message());
+        throw std::runtime_error(
+            "Não foi possível gravar o arquivo \"" + path.toStdString() + "\": " + error.message());
 }
 
 } // namespace platform::report

@@ -103,9 +103,9 @@ public:
     QPaintEngine* paintEngine() const override { return &engine_; }
 
 protected:
-    int metric(PaintDeviceMetric metric) const override
+    int metric(PaintDeviceMetric which) const override
     {
-        switch (metric) {
+        switch (which) {
         case PdmWidth:
             return size_.width();
         case PdmHeight:

@@ -134,9 +134,8 @@ bool printReport(Report& report, const QString& printerName)
         return true;
     }
     const QSizeF sheet = report.paperSize() == PaperSize::A4 ? QSizeF(210, 297) : sheetOf(report);
-    submitPdf(printer, sheet, [&](QPdfWriter& writer) {
-        paintRange(report, writer, pageRangeOf(report, printer), printer.printerName());
-    });
+    submitPdf(printer, sheet,
+        [&](QPdfWriter& writer) { paintRange(report, writer, pageRangeOf(report, printer), printer.printerName()); });
     return true;
 }
 

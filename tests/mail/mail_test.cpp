@@ -209,8 +209,8 @@ TEST_F(Mail, LineBreaksInHeaderFieldsStartNoHeaderOfTheirOwn)
 {
     platform::mail::Account account { "localhost", std::to_string(server.port("starttls")), user, password, false,
         true };
-    platform::mail::Message message { "loja@padaria.com.br", "Loja\r\nBcc: intruso@fora.com",
-        "cliente@exemplo.com.br", "Relatório\r\nBcc: intruso@fora.com\nX-Outro: 1", "corpo", "" };
+    platform::mail::Message message { "loja@padaria.com.br", "Loja\r\nBcc: intruso@fora.com", "cliente@exemplo.com.br",
+        "Relatório\r\nBcc: intruso@fora.com\nX-Outro: 1", "corpo", "" };
     platform::mail::sendMail(account, message);
     ASSERT_EQ(server.messageCount(), 1);
     const std::string raw = server.rawMessage(1);
@@ -224,9 +224,9 @@ TEST_F(Mail, LineBreaksInHeaderFieldsStartNoHeaderOfTheirOwn)
     // An address that is not one plain address is refused before anything
     // is sent.
     const size_t events = server.events().size();
-    for (const char* address : { "cliente@exemplo.com.br\r\nRCPT TO:<intruso@fora.com>",
-             "cliente@exemplo.com.br, intruso@fora.com", "Cliente <cliente@exemplo.com.br>", "sem-arroba",
-             "dois@@arrobas.com", "" }) {
+    for (const char* address :
+        { "cliente@exemplo.com.br\r\nRCPT TO:<intruso@fora.com>", "cliente@exemplo.com.br, intruso@fora.com",
+            "Cliente <cliente@exemplo.com.br>", "sem-arroba", "dois@@arrobas.com", "" }) {
         SCOPED_TRACE(address);
         message.to = address;
         EXPECT_THROW(platform::mail::sendMail(account, message), std::invalid_argument);
@@ -368,24 +368,26 @@ TEST_F(Mail, PreviewSendsTheReportAsAPdfAndKeepsNoCopy)
     report.rep_line({ "Vendas do dia", "R$ 1.234,56" }, { 0, 1 }, { 60, 40 }, 1, { 0, 0 });
     std::string offered;
     ModalAnswers answers;
-    answers.then([](QWidget* preview) {
-        afterThisAnswer([preview] {
-            clickButton(preview, "btMail");
-            clickButton(preview, "btClose");
-        });
-    })
+    answers
+        .then([](QWidget* preview) {
+            afterThisAnswer([preview] {
+                clickButton(preview, "btMail");
+                clickButton(preview, "btClose");
+            });
+        })
         .then([&](QWidget* send) {
             offered = send->findChild<TEdit*>(QStringLiteral("eddest"))->Text();
-            fprintf(stderr, "DEBUG send %s\n", qPrintable(send->windowTitle()));
             pressF2(send);
         })
-        .then([](QWidget* w) { fprintf(stderr, "DEBUG third %s\n", qPrintable(w->windowTitle())); pressReturn(w); })
-        .then([](QWidget* w) { fprintf(stderr, "DEBUG fourth %s\n", qPrintable(w->windowTitle())); pressReturn(w); });
+        // The preview comes to the front while the progress window lets
+        // events run during the send: the next answer is the success message.
+        .thenWhen([](QWidget* window) { return window->objectName() != QLatin1String("frPreview"); }, pressReturn);
     report.rep_preview("gerente@padaria.com.br");
     report.rep_free();
     qunsetenv("TMPDIR");
 
     EXPECT_EQ(answers.answered(), 3);
+    EXPECT_TRUE(wasShown(answers, "Mensagem enviada com sucesso!"));
     EXPECT_EQ(offered, "gerente@padaria.com.br");
     EXPECT_TRUE(shown.texts.empty()) << shown.texts.front();
     ASSERT_EQ(server.messageCount(), 1);
@@ -393,8 +395,8 @@ TEST_F(Mail, PreviewSendsTheReportAsAPdfAndKeepsNoCopy)
     ASSERT_EQ(parts.size(), 2);
     EXPECT_EQ(parts[1].toObject()[QStringLiteral("filename")].toString(), QStringLiteral("relatorio.pdf"));
     EXPECT_EQ(parts[1].toObject()[QStringLiteral("type")].toString(), QStringLiteral("application/pdf"));
-    EXPECT_TRUE(QByteArray::fromHex(parts[1].toObject()[QStringLiteral("payload")].toString().toLatin1())
-                    .startsWith("%PDF"));
+    EXPECT_TRUE(
+        QByteArray::fromHex(parts[1].toObject()[QStringLiteral("payload")].toString().toLatin1()).startsWith("%PDF"));
     EXPECT_EQ(installation.list("tmp"), std::vector<std::string>()) << "the PDF and its folder are gone";
 }
 

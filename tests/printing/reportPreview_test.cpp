@@ -105,8 +105,8 @@ TEST_F(ReportPreview, ButtonsPagesAndZoomAsTheOperatorSeesThem)
             labels.push_back(caption(window, "lbPagina") + " / " + caption(window, "lbZoom"));
         };
         step(nullptr);
-        for (const char* button : { "btNext", "btNext", "btNext", "btPrior", "btFirst", "btPrior", "btLast",
-                 "btZoomPlus" })
+        for (const char* button :
+            { "btNext", "btNext", "btNext", "btPrior", "btFirst", "btPrior", "btLast", "btZoomPlus" })
             step(button);
         for (int press = 0; press < 11; ++press)
             clickButton(window, "btZoomMinus");
@@ -161,9 +161,9 @@ TEST_F(ReportPreview, TwoCopiesOnOneSheetAreRefusedForWhatCannotFit)
         ASSERT_TRUE(builder.rep_create());
         each.fill(builder);
         ModalAnswers answers;
-        answers
-            .then([](QWidget* window) { pressThenClose(window, "btDouble"); })
-            .then([](QWidget* message) { pressKey(message, Qt::Key_Return); });
+        answers.then([](QWidget* window) { pressThenClose(window, "btDouble"); }).then([](QWidget* message) {
+            pressKey(message, Qt::Key_Return);
+        });
         builder.rep_preview("");
         EXPECT_EQ(answers.answered(), 2);
         EXPECT_TRUE(wasShown(answers, each.refusal));
@@ -220,14 +220,12 @@ TEST_F(ReportPreviewOnSpooler, TwoCopiesOfAReceiptFillAnA4HighSheetEach)
         builder.rep_line({ "Linha " + std::to_string(line) }, { 2 }, { 100 }, 1, { 0 });
     }
     ModalAnswers answers;
-    answers
-        .then([](QWidget* window) { pressThenClose(window, "btDouble"); })
-        .then([](QWidget* dialog) {
-            auto* copies = dialog->findChild<QSpinBox*>(QStringLiteral("copies"));
-            ASSERT_NE(copies, nullptr);
-            copies->setValue(2);
-            pressKey(dialog, Qt::Key_Return);
-        });
+    answers.then([](QWidget* window) { pressThenClose(window, "btDouble"); }).then([](QWidget* dialog) {
+        auto* copies = dialog->findChild<QSpinBox*>(QStringLiteral("copies"));
+        ASSERT_NE(copies, nullptr);
+        copies->setValue(2);
+        pressKey(dialog, Qt::Key_Return);
+    });
     builder.rep_preview("");
     cupom_geometry = {};
     EXPECT_EQ(answers.answered(), 2);
@@ -245,9 +243,9 @@ TEST_F(ReportPreviewOnSpooler, TwoCopiesOfAPageWrittenInItsUpperHalfPrint)
     ASSERT_TRUE(builder.rep_create());
     lineAt(builder, 500);
     ModalAnswers answers;
-    answers
-        .then([](QWidget* window) { pressThenClose(window, "btDouble"); })
-        .then([](QWidget* dialog) { pressKey(dialog, Qt::Key_Return); });
+    answers.then([](QWidget* window) { pressThenClose(window, "btDouble"); }).then([](QWidget* dialog) {
+        pressKey(dialog, Qt::Key_Return);
+    });
     builder.rep_preview("");
     EXPECT_EQ(answers.answered(), 2);
     const Printed sheet = printed();
@@ -320,26 +318,23 @@ protected:
     void saveAs(const std::string& path)
     {
         ModalAnswers answers;
-        answers
-            .then([](QWidget* window) { pressThenClose(window, "btSave"); })
-            .then([&](QWidget* dialog) {
-                auto* files = static_cast<QFileDialog*>(dialog);
-                if (path.empty()) {
-                    files->reject();
-                    return;
-                }
-                files->selectFile(QString::fromStdString(path));
-                QMetaObject::invokeMethod(files, "accept");
-            });
+        answers.then([](QWidget* window) { pressThenClose(window, "btSave"); }).then([&](QWidget* dialog) {
+            auto* files = static_cast<QFileDialog*>(dialog);
+            if (path.empty()) {
+                files->reject();
+                return;
+            }
+            files->selectFile(QString::fromStdString(path));
+            QMetaObject::invokeMethod(files, "accept");
+        });
         builder.rep_preview("");
         EXPECT_EQ(answers.answered(), 2);
     }
 
     static QJsonObject read(const char* kind, const std::string& path)
     {
-        return QJsonDocument::fromJson(QByteArray::fromStdString(commandOutput(
-                                           "/usr/bin/python3 '" TEF_READ_EXPORT "' " + std::string(kind) + " '"
-                                           + path + "' 2>&1")))
+        return QJsonDocument::fromJson(QByteArray::fromStdString(commandOutput("/usr/bin/python3 '" TEF_READ_EXPORT "' "
+                                           + std::string(kind) + " '" + path + "' 2>&1")))
             .object();
     }
 
@@ -438,8 +433,8 @@ TEST_F(ReportSaving, AFileThatCannotBeWrittenFailsAndLeavesNothingOfItsOwn)
         EXPECT_TRUE(std::filesystem::is_directory(target));
     }
     EXPECT_EQ(installation.list("saida"),
-        (std::vector<std::string> { "vendas.htm", "vendas.pag", "vendas.pdf", "vendas.rtf", "vendas.xls",
-            "vendas.xlsx" }));
+        (std::vector<std::string> {
+            "vendas.htm", "vendas.pag", "vendas.pdf", "vendas.rtf", "vendas.xls", "vendas.xlsx" }));
 }
 
 } // namespace
