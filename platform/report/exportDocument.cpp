@@ -35,8 +35,10 @@ QByteArray pngOf(const QImage& image)
     return bytes;
 }
 
-// Text in RTF is 7-bit: braces and backslashes escaped, everything beyond
-// ASCII as a Unicode escape (a signed 16-bit number) with "?" for readers
+// Text in RTF is 7-bit: braces and backslashes escaped; the accented
+// letters of Portuguese (Latin-1, the same codes in the document's code page
+// 1252) as hexadecimal code page bytes, which every reader knows; everything
+// else as a Unicode escape (a signed 16-bit number) with "?" for readers
 // that do not know it.
 QByteArray rtfText(const QString& text)
 {
@@ -52,6 +54,8 @@ QByteArray rtfText(const QString& text)
             continue;
         } else if (code < 0x80) {
             out += static_cast<char>(code);
+        } else if (code >= 0xA0 && code <= 0xFF) {
+            out += "\\'" + QByteArray::number(static_cast<int>(code), 16).rightJustified(2, '0');
         } else {
             out += "\\u" + QByteArray::number(static_cast<short>(code)) + '?';
         }

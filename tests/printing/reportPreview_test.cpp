@@ -1,3 +1,4 @@
+#include "framework/libFiles.h"
 #include "framework/libReport.h"
 #include "framework/libReportPreview.h"
 #include "framework/libSystem.h"
@@ -364,7 +365,9 @@ TEST_F(ReportSaving, EachFormatOpensInAReaderOfItsOwn)
     EXPECT_TRUE(std::regex_search(pdfText, std::regex("Pão francês +10 +R\\$ 5,00"))) << pdfText;
 
     saveAs(installation.path("vendas.rtf"));
-    const std::string rtfText = commandOutput("unrtf --text '" + installation.path("vendas.rtf") + "' 2>&1");
+    // unrtf writes the text in the document's code page.
+    const std::string rtfText
+        = commandOutput("unrtf --text '" + installation.path("vendas.rtf") + "' 2>&1 | iconv -f CP1252 -t UTF-8");
     for (const char* text : { "Relatório de Vendas", "Pão francês", "R$ 8,50" })
         EXPECT_NE(rtfText.find(text), std::string::npos) << text << " in\n" << rtfText;
 
@@ -416,6 +419,8 @@ TEST_F(ReportSaving, EachFormatOpensInAReaderOfItsOwn)
 
 TEST_F(ReportSaving, CancellingTheSaveDialogSavesNothing)
 {
+    // The preview's icons come from the pictures folder, made on first use.
+    file_imagesfolder();
     const std::vector<std::string> before = installation.list("");
     saveAs("");
     EXPECT_EQ(installation.list(""), before);
