@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QPainter>
 #include <QSpinBox>
 #include <QTest>
@@ -325,7 +326,12 @@ protected:
                 files->reject();
                 return;
             }
-            files->selectFile(QString::fromStdString(path));
+            // Typed into the name field: selectFile() leaves the field
+            // alone once it has the focus, which on a busy machine it gets
+            // only after this answer, and the dialog then waited.
+            auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->setText(QString::fromStdString(path));
             QMetaObject::invokeMethod(files, "accept");
         });
         builder.rep_preview("");
