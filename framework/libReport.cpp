@@ -4,6 +4,7 @@
 #include "framework/libDialogs.h"
 #include "framework/libForms.h"
 #include "framework/libInifile.h"
+#include "framework/libReportPreview.h"
 #include "framework/libString.h"
 #include "framework/libSystem.h"
 #include "framework/liblog.h"
@@ -349,11 +350,19 @@ double TVJReport::rep_fator()
     });
 }
 
-void TVJReport::rep_preview(const std::string&)
+void TVJReport::rep_preview(const std::string& recipient)
 {
     guarded(traceUnit, "TVJReport.rep_preview", [&] {
-        // The preview window arrives with its own work; until then a preview
-        // shows and prints nothing.
+        if (busy)
+            return;
+        if (!rlreport)
+            throw std::runtime_error("O relatório não foi criado");
+        BusyScope scope(busy);
+        TVJReportPreview window;
+        window.rlreport = rlreport.get();
+        window.recipient = recipient;
+        window.printername = enginePrinter();
+        window.pre_executar();
     });
 }
 

@@ -310,8 +310,11 @@ OperatorStep readStep(const QJsonValue& value, const std::string& path)
             step.target = OperatorTarget::Modal;
         else if (*target == "main")
             step.target = OperatorTarget::Main;
+        else if (*target == "same")
+            step.target = OperatorTarget::Same;
         else
-            Reader::fail(Reader::member(path, "target"), "alvo desconhecido \"" + *target + "\" (use modal ou main)");
+            Reader::fail(
+                Reader::member(path, "target"), "alvo desconhecido \"" + *target + "\" (use modal, main ou same)");
     }
     step.message = optionalText(json, "message", path);
     step.control = optionalText(json, "control", path);

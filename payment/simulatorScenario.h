@@ -44,7 +44,8 @@ struct ScriptedRecharge {
     std::optional<std::string> throwMessage;
 };
 
-enum class OperatorTarget { Modal, Main };
+// Same: the modal window the step before acted on, in front again.
+enum class OperatorTarget { Modal, Main, Same };
 
 enum class OperatorKey {
     Enter,

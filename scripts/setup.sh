@@ -42,12 +42,18 @@ ensure_locale() {
 
 # Packages that building the program needs.
 BUILD_PACKAGES=(cmake ninja-build g++ ccache pkg-config qt6-base-dev qt6-multimedia-dev sox libcups2-dev libzint-dev)
+# E-mail is sent over SMTP with libcurl; reports are saved as XLSX with
+# libxlsxwriter.
+BUILD_PACKAGES+=(libcurl4-openssl-dev libxlsxwriter-dev)
 
 # Packages the demo run needs on top: a spooler with a PDF printer for the
 # receipts, and a virtual display for machines without one.
 RUN_PACKAGES=(cups cups-client cups-bsd printer-driver-cups-pdf ghostscript fonts-dejavu-core xvfb xauth)
 # Qt's own dialogs (print, save) in the user's language.
 RUN_PACKAGES+=(qt6-translations-l10n)
+# The system's trusted authorities, against which the e-mail server's
+# certificate is verified.
+RUN_PACKAGES+=(ca-certificates)
 
 # Packages that building and running the tests needs on top.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev locales)
@@ -60,6 +66,13 @@ TEST_PACKAGES+=(qt6-translations-l10n)
 TEST_PACKAGES+=(dpkg-dev)
 # The printing tests print on a spooler of their own (scripts/spooler.sh).
 TEST_PACKAGES+=(cups cups-client cups-bsd printer-driver-cups-pdf ghostscript poppler-utils fonts-dejavu-core)
+# The e-mail tests send to an SMTP server of their own (aiosmtpd, run by
+# Debian's python3) with STARTTLS and implicit TLS, on certificates of a test
+# authority made with openssl.
+TEST_PACKAGES+=(python3-aiosmtpd openssl)
+# Saved reports are opened by the readers other programs use: pdfinfo and
+# pdftotext (poppler-utils), unrtf, xlrd for XLS, unzip for XLSX.
+TEST_PACKAGES+=(unrtf python3-xlrd unzip)
 
 # Configures a build folder once; extra arguments go to cmake.
 configure() {

@@ -139,9 +139,18 @@ bool ScriptedOperator::stepReady(const payment::OperatorStep& step, QWidget*& wi
 {
     QWidget* modal = QApplication::activeModalWidget();
     const bool newModal = modal && modal->isVisible() && modal != lastModal_;
-    if (step.target.value_or(payment::OperatorTarget::Modal) == payment::OperatorTarget::Modal) {
+    const payment::OperatorTarget target = step.target.value_or(payment::OperatorTarget::Modal);
+    if (target == payment::OperatorTarget::Modal) {
         window = modal;
         return newModal;
+    }
+    if (target == payment::OperatorTarget::Same) {
+        // The keys of the step before are handled before the timer comes
+        // round again; a dialog they open is then in front of the window.
+        if (pollsSinceAct_ < 2)
+            return false;
+        window = modal;
+        return modal && modal == lastModal_ && modal->isVisible();
     }
     window = mainWindow();
     if (!window || modal)
@@ -172,12 +181,19 @@ bool ScriptedOperator::inFront(QWidget* window)
 
 void ScriptedOperator::poll()
 {
+    ++pollsSinceAct_;
     if (steps_.empty()) {
         finishUnattended();
         return;
     }
     QWidget* window = nullptr;
     const payment::OperatorStep step = steps_.front();
+    // A step for a window that has closed meanwhile has nothing left to act
+    // on; waiting for it would hold the run for ever.
+    if (step.target == payment::OperatorTarget::Same && (!lastModal_ || !lastModal_->isVisible())) {
+        steps_.pop_front();
+        return;
+    }
     if (!stepReady(step, window))
         return;
     steps_.pop_front();
@@ -189,6 +205,7 @@ void ScriptedOperator::poll()
 
 void ScriptedOperator::act(const payment::OperatorStep& step, QWidget* window)
 {
+    pollsSinceAct_ = 0;
     QWidget* control = nullptr;
     if (step.control)
         control = window->findChild<QWidget*>(toQString(*step.control));

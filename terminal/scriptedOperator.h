@@ -11,7 +11,8 @@
 
 // Plays the operator's part for unattended runs, step by step, through the
 // same keyboard path a person's keys take. A step waits for its window: the
-// next modal window to open, or the main window (the next message the
+// next modal window to open, the modal window the step before acted on
+// (once it is in front again), or the main window (the next message the
 // message window shows, or, in the configuration window, until the main
 // window is idle). Then it picks a combo box item on the named control (or
 // the focused one), types the text one character at a time and presses the
@@ -43,4 +44,5 @@ private:
     std::vector<std::string> messages_;
     bool cancelledAfterSteps_ = false;
     int pollsWaitingForFront_ = 0;
+    int pollsSinceAct_ = 0;
 };

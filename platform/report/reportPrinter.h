@@ -2,6 +2,7 @@
 
 #include "platform/report/report.h"
 
+#include <QSizeF>
 #include <QString>
 
 class QPrinter;
@@ -16,6 +17,13 @@ namespace platform::report {
 // accepted it. Throws std::runtime_error with the spooler's reason when the
 // printer refuses the job or the pages cannot be drawn.
 bool printReport(Report& report, const QString& printerName);
+
+// Prints the first prepared page twice on one sheet of that size (in
+// millimetres, portrait): stretched into the upper half and into the lower
+// half, with a dotted cutting line between them. The print dialog comes
+// first, for one page and not to a file; each copy asked there is a sheet
+// of its own. False when the operator cancels; otherwise as printReport.
+bool printTwoOnOneSheet(const Report& report, QSizeF sheetMillimetres, const QString& printerName);
 
 // Prepares the report and writes its pages to a PDF file.
 void exportPdf(Report& report, const QString& path);

@@ -4,12 +4,18 @@
 // button keys) applies to what it types.
 
 #include "framework/libDialogs.h"
+#include "framework/libEmail.h"
 #include "framework/libForms.h"
+#include "framework/libInifile.h"
+#include "framework/libReport.h"
+#include "framework/libcrypt.h"
 #include "payment/simulatorScenario.h"
+#include "platform/lcl/controls.h"
 #include "support/testInstallation.h"
 #include "terminal/scriptedOperator.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -89,6 +95,36 @@ std::string askedTwice()
     return std::string(first ? "sim" : "não") + " " + (second ? "sim" : "não");
 }
 
+// What the preview's status bar shows whenever another window opens over it.
+class PreviewLabelsAtEachDialog : public QObject {
+public:
+    PreviewLabelsAtEachDialog() { qApp->installEventFilter(this); }
+    ~PreviewLabelsAtEachDialog() override { qApp->removeEventFilter(this); }
+    PreviewLabelsAtEachDialog(const PreviewLabelsAtEachDialog&) = delete;
+    PreviewLabelsAtEachDialog& operator=(const PreviewLabelsAtEachDialog&) = delete;
+
+    std::vector<std::string> seen;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* window = qobject_cast<QWidget*>(watched);
+        if (event->type() != QEvent::Show || !window || !window->isWindow()
+            || window->objectName() == QLatin1String("frPreview"))
+            return false;
+        for (QWidget* each : QApplication::topLevelWidgets()) {
+            if (each->objectName() != QLatin1String("frPreview") || !each->isVisible())
+                continue;
+            const auto caption = [each](const char* name) {
+                auto* label = each->findChild<TControl*>(QLatin1String(name));
+                return label ? label->Caption() : std::string("?");
+            };
+            seen.push_back(caption("lbPagina") + " / " + caption("lbZoom"));
+        }
+        return false;
+    }
+};
+
 class ScriptedOperatorWindows : public ::testing::Test {
 protected:
     TestInstallation installation;
@@ -127,6 +163,91 @@ TEST_F(ScriptedOperatorWindows, AnswersBuiltWindowsAndPromptsThroughTheKeyboard)
         EXPECT_EQ(entry.open(), entry.outcome);
     }
     EXPECT_TRUE(shown.texts.empty());
+}
+
+// The preview's buttons never take the focus: the robot presses them by
+// name with Enter or Space, and "same" comes back to the window after each.
+TEST_F(ScriptedOperatorWindows, PressesThePreviewButtonsByName)
+{
+    TVJReport builder;
+    ASSERT_TRUE(builder.rep_create());
+    for (int line = 1; builder.rlreport->pageCount() < 3 && line < 1000; ++line) {
+        builder.rep_band(btDetail, false, 0);
+        builder.rep_line({ "Linha " + std::to_string(line) }, { 0 }, { 100 }, 1, { 0 });
+        builder.rlreport->prepare();
+    }
+    ASSERT_EQ(builder.rlreport->pageCount(), 3);
+
+    ScriptedOperator robot(steps(R"([
+        { "control": "btNext", "key": "Enter" },
+        { "target": "same", "control": "btNext", "key": "Space" },
+        { "target": "same", "control": "btZoomPlus", "key": "Enter" },
+        { "target": "same", "control": "btDouble", "key": "Enter" },
+        { "key": "Enter" },
+        { "control": "btPrior", "key": "Enter" },
+        { "target": "same", "control": "btDouble", "key": "Enter" },
+        { "key": "Enter" },
+        { "control": "btClose", "key": "Enter" }
+    ])"));
+    AnswerLimit limit;
+    PreviewLabelsAtEachDialog labels;
+    builder.rep_preview("");
+    EXPECT_FALSE(builder.busy);
+    // The two-copy print refuses a report of three pages in its own dialog.
+    EXPECT_EQ(labels.seen, (std::vector<std::string> { "Página 3 de 3 / Zoom: 110%", "Página 2 de 3 / Zoom: 110%" }));
+    EXPECT_TRUE(shown.texts.empty());
+}
+
+TEST_F(ScriptedOperatorWindows, FillsTheEmailAccountDialogByControlName)
+{
+    {
+        ScriptedOperator robot(steps(R"([
+            { "control": "edmail", "text": "loja@padaria.com.br" },
+            { "target": "same", "control": "ednome", "text": "Padaria Pão Quente" },
+            { "target": "same", "control": "edhost", "text": "smtp.padaria.com.br" },
+            { "target": "same", "control": "edporta", "text": "46a5" },
+            { "target": "same", "control": "edusuario", "text": "loja" },
+            { "target": "same", "control": "edsenha", "text": "segredo-ç" },
+            { "target": "same", "control": "ckssl", "key": "Space" },
+            { "target": "same", "key": "F2" }
+        ])"));
+        AnswerLimit limit;
+        mail_config();
+    }
+    EXPECT_EQ(mail_loadstring("email", ""), "loja@padaria.com.br");
+    EXPECT_EQ(mail_loadstring("nome", ""), "Padaria Pão Quente");
+    EXPECT_EQ(mail_loadstring("smtp", ""), "smtp.padaria.com.br");
+    // The proposed 587 is selected when the field takes the focus, and only
+    // digits are typed.
+    EXPECT_EQ(mail_loadstring("porta", ""), "465");
+    EXPECT_EQ(mail_loadstring("usuario", ""), "loja");
+    EXPECT_EQ(cry_decrypt(mail_loadstring("senha", "")), "segredo-ç");
+    EXPECT_TRUE(mail_loadbool("ssl", false));
+    EXPECT_FALSE(mail_loadbool("tls", true));
+    EXPECT_TRUE(mail_configured());
+
+    // The send dialog: Escape sends nothing and shows nothing more.
+    ScriptedOperator robot(steps(R"([
+        { "control": "edsubj", "text": "Fechamento" },
+        { "target": "same", "control": "memens", "text": "Segue." },
+        { "target": "same", "key": "Escape" }
+    ])"));
+    AnswerLimit limit;
+    mail_send("gerente@padaria.com.br", "", "", "");
+    EXPECT_TRUE(shown.texts.empty());
+}
+
+// A step for a window that closed before it came round is dropped, not
+// waited for.
+TEST_F(ScriptedOperatorWindows, SameStepAfterTheWindowClosedIsDropped)
+{
+    ScriptedOperator robot(steps(R"([
+        { "key": "Enter" },
+        { "target": "same", "key": "Escape" },
+        { "key": "Escape" }
+    ])"));
+    AnswerLimit limit;
+    EXPECT_EQ(askedTwice(), "sim não");
 }
 
 } // namespace

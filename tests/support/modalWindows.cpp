@@ -11,8 +11,12 @@
 #include <deque>
 
 struct ModalAnswers::Impl {
+    struct Pending {
+        std::function<bool(QWidget*)> accepts;
+        Action action;
+    };
     QTimer timer;
-    std::deque<Action> actions;
+    std::deque<Pending> actions;
     QPointer<QWidget> lastAnswered;
     int inactivePolls = 0;
 };
@@ -35,7 +39,13 @@ ModalAnswers::~ModalAnswers()
 
 ModalAnswers& ModalAnswers::then(Action action)
 {
-    impl_->actions.push_back(std::move(action));
+    impl_->actions.push_back({ nullptr, std::move(action) });
+    return *this;
+}
+
+ModalAnswers& ModalAnswers::thenWhen(std::function<bool(QWidget* window)> accepts, Action action)
+{
+    impl_->actions.push_back({ std::move(accepts), std::move(action) });
     return *this;
 }
 
@@ -43,6 +53,8 @@ void ModalAnswers::poll()
 {
     QWidget* window = QApplication::activeModalWidget();
     if (!window || !window->isVisible() || window == impl_->lastAnswered || impl_->actions.empty())
+        return;
+    if (impl_->actions.front().accepts && !impl_->actions.front().accepts(window))
         return;
     // An operator types into the window in front. On a loaded machine the
     // window system may activate a new window a few polls after it shows,
@@ -56,7 +68,7 @@ void ModalAnswers::poll()
     }
     impl_->inactivePolls = 0;
     impl_->lastAnswered = window;
-    Action action = std::move(impl_->actions.front());
+    Action action = std::move(impl_->actions.front().action);
     impl_->actions.pop_front();
     for (const std::string& caption : captionsOf(window))
         shownTexts_.push_back(caption);

@@ -21,6 +21,10 @@ public:
 
     // Queues an action for the next modal window that opens.
     ModalAnswers& then(Action action);
+    // Queues an action for the next modal window that opens and that the
+    // test accepts; others (a window in front again while work runs on,
+    // say) are passed over.
+    ModalAnswers& thenWhen(std::function<bool(QWidget* window)> accepts, Action action);
     // How many queued actions have run.
     int answered() const { return answered_; }
     // Texts of the labels of every window answered, in order.
