@@ -1,13 +1,13 @@
+#include "platform/loadableModule.h"
 #include "platform/report/reportExport.h"
 #include "platform/report/spreadsheet.h"
+#include "platform/report/xlsxCalls.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QTemporaryDir>
-
-#include <xlsxwriter.h>
 
 #include <algorithm>
 #include <cmath>
@@ -137,38 +137,11 @@ void exportXlsx(Report& report, const QString& path)
             "Não foi possível gravar o arquivo \"" + path.toStdString() + "\": " + folder.errorString().toStdString());
     const QByteArray made = QFile::encodeName(folder.filePath(QStringLiteral("relatorio.xlsx")));
 
-    lxw_workbook_options options {};
-    options.constant_memory = LXW_FALSE;
-    options.tmpdir = nullptr;
-    options.use_zip64 = LXW_FALSE;
-    lxw_workbook* workbook = workbook_new_opt(made.constData(), &options);
-    if (!workbook)
-        throw std::runtime_error("Não foi possível criar a planilha \"" + path.toStdString() + "\"");
-    lxw_worksheet* worksheet = workbook_add_worksheet(workbook, sheetName.toUtf8().constData());
-    lxw_format* formats[4]
-        = { nullptr, workbook_add_format(workbook), workbook_add_format(workbook), workbook_add_format(workbook) };
-    format_set_bold(formats[1]);
-    format_set_italic(formats[2]);
-    format_set_bold(formats[3]);
-    format_set_italic(formats[3]);
-    lxw_error failure = LXW_NO_ERROR;
-    for (size_t column = 0; column < sheet.columnWidths.size() && failure == LXW_NO_ERROR; ++column)
-        failure = worksheet_set_column(worksheet, static_cast<lxw_col_t>(column), static_cast<lxw_col_t>(column),
-            sheet.columnWidths[column], nullptr);
-    for (const SheetCell& cell : sheet.cells) {
-        if (failure != LXW_NO_ERROR)
-            break;
-        failure
-            = worksheet_write_string(worksheet, static_cast<lxw_row_t>(cell.row), static_cast<lxw_col_t>(cell.column),
-                cell.text.toUtf8().constData(), formats[(cell.bold ? 1 : 0) + (cell.italic ? 2 : 0)]);
-    }
-    // Closing frees the workbook whatever happened before.
-    const lxw_error closed = workbook_close(workbook);
-    if (failure == LXW_NO_ERROR)
-        failure = closed;
-    if (failure != LXW_NO_ERROR)
-        throw std::runtime_error(
-            "Não foi possível gravar a planilha \"" + path.toStdString() + "\": " + lxw_strerror(failure));
+    static const auto write = reinterpret_cast<WriteXlsx>(moduleEntry(spreadsheetModule, xlsxEntry));
+    std::string failure;
+    write(sheet, sheetName, made, failure);
+    if (!failure.empty())
+        throw std::runtime_error("Não foi possível gravar a planilha \"" + path.toStdString() + "\": " + failure);
     std::error_code error;
     std::filesystem::rename(
         std::filesystem::path(made.toStdString()), std::filesystem::path(path.toStdU16String()), error);
