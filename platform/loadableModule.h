@@ -10,8 +10,9 @@ namespace platform {
 // those libraries and starts as fast as a bare window.
 //
 // Address of the named entry point of the module (its name without prefix
-// or extension); the system looks for it beside the program, or in the build
-// tree's module folder for the programs built there. The module stays loaded
+// or extension), looked for in the program's run path: beside the program
+// once installed, in the build tree's module folder for the programs built
+// there. The module stays loaded
 // until the program ends. Throws std::runtime_error naming the module and the
 // system's reason.
 void* moduleEntry(const std::string& moduleName, const char* entryName);
