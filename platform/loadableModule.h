@@ -17,4 +17,19 @@ namespace platform {
 // system's reason.
 void* moduleEntry(const std::string& moduleName, const char* entryName);
 
+// The table of calls a module offers through an entry point that takes no
+// arguments and returns a pointer to it; the module is opened on the first
+// call and the table kept. A module that cannot be opened is thrown to the
+// caller and tried again at the next call. One table type per module.
+template <typename Calls> const Calls& moduleCalls(const std::string& moduleName, const char* entryName)
+{
+    static const Calls* opened = nullptr;
+    if (!opened) {
+        using Entry = const void* (*)();
+        const auto entry = reinterpret_cast<Entry>(moduleEntry(moduleName, entryName));
+        opened = static_cast<const Calls*>(entry());
+    }
+    return *opened;
+}
+
 } // namespace platform

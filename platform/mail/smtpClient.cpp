@@ -9,15 +9,7 @@ namespace {
 
 const SmtpCalls& calls()
 {
-    // A failure to open the module is thrown to the caller, as a failed
-    // send is, and tried again at the next call.
-    static const SmtpCalls* opened = nullptr;
-    if (!opened) {
-        using Entry = const void* (*)();
-        const auto entry = reinterpret_cast<Entry>(moduleEntry(mailModule, mailEntry));
-        opened = static_cast<const SmtpCalls*>(entry());
-    }
-    return *opened;
+    return moduleCalls<SmtpCalls>(mailModule, mailEntry);
 }
 
 } // namespace

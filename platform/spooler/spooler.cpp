@@ -9,15 +9,7 @@ namespace {
 
 const SpoolerCalls& calls()
 {
-    // A failure to open the module is thrown to the caller, as the spooler's
-    // own failures are, and tried again at the next call.
-    static const SpoolerCalls* opened = nullptr;
-    if (!opened) {
-        using Entry = const void* (*)();
-        const auto entry = reinterpret_cast<Entry>(moduleEntry(spoolerModule, spoolerEntry));
-        opened = static_cast<const SpoolerCalls*>(entry());
-    }
-    return *opened;
+    return moduleCalls<SpoolerCalls>(spoolerModule, spoolerEntry);
 }
 
 } // namespace
