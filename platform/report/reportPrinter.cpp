@@ -1,5 +1,7 @@
 #include "platform/report/reportPrinter.h"
 
+#include "platform/lcl/qtText.h"
+#include "platform/report/printDialog.h"
 #include "platform/spooler/spooler.h"
 
 #include <QBuffer>
@@ -8,8 +10,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrintDialog>
-#include <QPrinter>
 
 #include <algorithm>
 #include <cmath>
@@ -36,24 +36,24 @@ QPageLayout pageLayoutOf(const Report& report)
         QPageLayout::Millimeter);
 }
 
-// The pages the printer's settings ask for, from the first page numbered 1.
-std::pair<int, int> pageRangeOf(const Report& report, const QPrinter& printer)
+// The pages the choice asks for, from the first page numbered 1.
+std::pair<int, int> pageRangeOf(const Report& report, const PrintChoice& choice)
 {
     int first = 1;
     int last = report.pageCount();
-    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
-        first = std::max(first, printer.fromPage());
-        last = std::min(last, printer.toPage() > 0 ? printer.toPage() : last);
+    if (choice.fromPage > 0) {
+        first = std::max(first, choice.fromPage);
+        last = std::min(last, choice.toPage > 0 ? choice.toPage : last);
     }
     return { first, last };
 }
 
-void paintRange(Report& report, QPagedPaintDevice& device, std::pair<int, int> range, const QString& target)
+void paintRange(Report& report, QPagedPaintDevice& device, std::pair<int, int> range, const std::string& target)
 {
     device.setPageLayout(pageLayoutOf(report));
     QPainter painter;
     if (!painter.begin(&device))
-        throw std::runtime_error("Não foi possível iniciar a impressão em \"" + target.toStdString() + "\"");
+        throw std::runtime_error("Não foi possível iniciar a impressão em \"" + target + "\"");
     for (int page = range.first; page <= range.second; ++page) {
         if (page > range.first)
             device.newPage();
@@ -63,102 +63,62 @@ void paintRange(Report& report, QPagedPaintDevice& device, std::pair<int, int> r
         painter.restore();
     }
     if (!painter.end())
-        throw std::runtime_error("Não foi possível concluir a impressão em \"" + target.toStdString() + "\"");
+        throw std::runtime_error("Não foi possível concluir a impressão em \"" + target + "\"");
 }
 
-platform::spooler::Document::Sides sidesOf(const QPrinter& printer)
+QString titleOf(const Report& report)
 {
-    using Sides = platform::spooler::Document::Sides;
-    switch (printer.duplex()) {
-    case QPrinter::DuplexLongSide:
-    case QPrinter::DuplexAuto:
-        return Sides::TwoSidedLongEdge;
-    case QPrinter::DuplexShortSide:
-        return Sides::TwoSidedShortEdge;
-    default:
-        return Sides::OneSided;
-    }
+    return report.title.isEmpty() ? QStringLiteral("teftarvik") : report.title;
 }
 
-// Qt's own print engine hands the job over when its painter ends and never
-// says whether the spooler took it: the pages are written as PDF here and
-// submitted through the spooler, whose answer is read.
-template <typename Paint> void submitPdf(const QPrinter& printer, QSizeF sheet, Paint paint)
+// The pages are written as PDF and submitted through the spooler, whose
+// answer is read: a refused job is an error the operator is told of.
+template <typename Paint> void submitPdf(const PrintChoice& choice, const QString& title, QSizeF sheet, Paint paint)
 {
     QByteArray pdf;
     {
         QBuffer buffer(&pdf);
         buffer.open(QIODevice::WriteOnly);
         QPdfWriter writer(&buffer);
-        writer.setTitle(printer.docName());
+        writer.setTitle(title);
         paint(writer);
     }
     platform::spooler::Document document;
     document.pdf = std::string_view(pdf.constData(), static_cast<size_t>(pdf.size()));
     document.sheetWidth = sheet.width();
     document.sheetHeight = sheet.height();
-    document.copies = printer.copyCount();
-    document.collate = printer.collateCopies();
-    document.sides = sidesOf(printer);
-    platform::spooler::printDocument(printer.printerName().toStdString(), printer.docName().toStdString(), document);
+    document.copies = choice.copies;
+    document.collate = choice.collate;
+    document.sides = choice.sides;
+    platform::spooler::printDocument(choice.printerName, toStdString(title), document);
 }
 
 } // namespace
 
-void paintPages(Report& report, QPrinter& printer)
-{
-    printer.setFullPage(true);
-    paintRange(report, printer, pageRangeOf(report, printer), printer.printerName() + printer.outputFileName());
-}
-
 bool printReport(Report& report, const QString& printerName)
 {
     report.prepare();
-    QPrinter printer(QPrinter::HighResolution);
-    if (!printerName.isEmpty())
-        printer.setPrinterName(printerName);
-    printer.setDocName(report.title.isEmpty() ? QStringLiteral("teftarvik") : report.title);
-    printer.setFullPage(true);
-    printer.setPageLayout(pageLayoutOf(report));
-    if (report.printDialog) {
-        QPrintDialog dialog(&printer);
-        dialog.setMinMax(1, std::max(1, report.pageCount()));
-        dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
-        if (dialog.exec() != QDialog::Accepted)
-            return false;
-    }
+    PrintChoice choice;
+    choice.printerName = toStdString(printerName);
+    if (report.printDialog && !askPrintChoice(choice, report.pageCount(), true))
+        return false;
     if (report.pageCount() == 0)
         return true;
-    if (!printer.outputFileName().isEmpty()) {
-        paintPages(report, printer);
-        return true;
-    }
     const QSizeF sheet = report.paperSize() == PaperSize::A4 ? QSizeF(210, 297) : sheetOf(report);
-    submitPdf(printer, sheet,
-        [&](QPdfWriter& writer) { paintRange(report, writer, pageRangeOf(report, printer), printer.printerName()); });
+    submitPdf(choice, titleOf(report), sheet,
+        [&](QPdfWriter& writer) { paintRange(report, writer, pageRangeOf(report, choice), choice.printerName); });
     return true;
 }
 
 bool printTwoOnOneSheet(const Report& report, QSizeF sheetMillimetres, const QString& printerName)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    if (!printerName.isEmpty())
-        printer.setPrinterName(printerName);
-    printer.setDocName(report.title.isEmpty() ? QStringLiteral("teftarvik") : report.title);
-    printer.setFullPage(true);
-    const QPageLayout sheetLayout(QPageSize(sheetMillimetres, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
-        QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter);
-    printer.setPageLayout(sheetLayout);
-    printer.setCopyCount(1);
-    printer.setFromTo(1, 1);
-    QPrintDialog dialog(&printer);
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
-    dialog.setMinMax(1, 1);
-    if (dialog.exec() != QDialog::Accepted)
+    PrintChoice choice;
+    choice.printerName = toStdString(printerName);
+    if (!askPrintChoice(choice, 1, false))
         return false;
     // The copies are sheets of the document, not copies the printer makes.
-    const int copies = std::max(1, printer.copyCount());
-    printer.setCopyCount(1);
+    const int copies = std::max(1, choice.copies);
+    choice.copies = 1;
 
     // In design units: the sheet is as wide as the page; half its height,
     // cut to a whole unit, holds each copy.
@@ -174,11 +134,13 @@ bool printTwoOnOneSheet(const Report& report, QSizeF sheetMillimetres, const QSt
         report.renderPage(painter, 0);
         painter.restore();
     };
-    submitPdf(printer, sheetMillimetres, [&](QPdfWriter& writer) {
+    const QPageLayout sheetLayout(QPageSize(sheetMillimetres, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
+        QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter);
+    submitPdf(choice, titleOf(report), sheetMillimetres, [&](QPdfWriter& writer) {
         writer.setPageLayout(sheetLayout);
         QPainter painter;
         if (!painter.begin(&writer))
-            throw std::runtime_error("Não foi possível iniciar a impressão em \"" + printerName.toStdString() + "\"");
+            throw std::runtime_error("Não foi possível iniciar a impressão em \"" + choice.printerName + "\"");
         for (int copy = 0; copy < copies; ++copy) {
             if (copy > 0)
                 writer.newPage();
@@ -191,7 +153,7 @@ bool printTwoOnOneSheet(const Report& report, QSizeF sheetMillimetres, const QSt
             painter.restore();
         }
         if (!painter.end())
-            throw std::runtime_error("Não foi possível concluir a impressão em \"" + printerName.toStdString() + "\"");
+            throw std::runtime_error("Não foi possível concluir a impressão em \"" + choice.printerName + "\"");
     });
     return true;
 }
@@ -199,13 +161,11 @@ bool printTwoOnOneSheet(const Report& report, QSizeF sheetMillimetres, const QSt
 void exportPdf(Report& report, const QString& path)
 {
     report.prepare();
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path);
-    printer.setDocName(report.title);
     if (report.pageCount() == 0)
         return;
-    paintPages(report, printer);
+    QPdfWriter writer(path);
+    writer.setTitle(report.title);
+    paintRange(report, writer, { 1, report.pageCount() }, toStdString(path));
 }
 
 } // namespace platform::report

@@ -5,8 +5,6 @@
 #include <QSizeF>
 #include <QString>
 
-class QPrinter;
-
 namespace platform::report {
 
 // Prepares the report and prints it on the named printer (the system's
@@ -27,9 +25,5 @@ bool printTwoOnOneSheet(const Report& report, QSizeF sheetMillimetres, const QSt
 
 // Prepares the report and writes its pages to a PDF file.
 void exportPdf(Report& report, const QString& path);
-
-// Draws the prepared pages in the printer's page range, each on a page of
-// the report's size. Used by the two above and by the preview.
-void paintPages(Report& report, QPrinter& printer);
 
 } // namespace platform::report

@@ -5,9 +5,11 @@
 #include "platform/lcl/bcControls.h"
 #include "platform/lcl/stdCtrls.h"
 #include "platform/report/reportExport.h"
+#include "platform/report/reportPrinter.h"
 #include "spoolerSupport.h"
 #include "support/testInstallation.h"
 
+#include <QComboBox>
 #include <QFileDialog>
 #include <QImage>
 #include <QJsonArray>
@@ -15,6 +17,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPainter>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -236,6 +239,45 @@ TEST_F(ReportPreviewOnSpooler, TwoCopiesOfAReceiptFillAnA4HighSheetEach)
     EXPECT_EQ(sheet.pages, 2) << "a sheet per copy";
     EXPECT_NEAR(sheet.width, 80, 0.5);
     EXPECT_NEAR(sheet.height, 297, 0.5);
+}
+
+TEST_F(ReportPreviewOnSpooler, ThePrintDialogSendsTheChosenPagesToTheReportsPrinter)
+{
+    TVJReport builder;
+    builder.printerindex = sys_printerindex(testSpooler().pdfQueue);
+    ASSERT_TRUE(builder.rep_create());
+    fillPages(builder, 3);
+    QString offered;
+    ModalAnswers answers;
+    answers.then([&](QWidget* dialog) {
+        offered = dialog->findChild<QComboBox*>(QStringLiteral("printer"))->currentText();
+        dialog->findChild<QRadioButton*>(QStringLiteral("pageRange"))->setChecked(true);
+        dialog->findChild<QSpinBox*>(QStringLiteral("fromPage"))->setValue(2);
+        dialog->findChild<QSpinBox*>(QStringLiteral("toPage"))->setValue(3);
+        pressKey(dialog, Qt::Key_Return);
+    });
+    builder.rep_print();
+    EXPECT_EQ(answers.answered(), 1);
+    EXPECT_EQ(offered.toStdString(), testSpooler().pdfQueue);
+    EXPECT_TRUE(shown.texts.empty()) << shown.texts.front();
+    EXPECT_EQ(printed().pages, 2);
+}
+
+TEST_F(ReportPreviewOnSpooler, APrinterTheSpoolerDoesNotKnowIsOfferedAndItsRefusalReported)
+{
+    TVJReport builder;
+    ASSERT_TRUE(builder.rep_create());
+    fillPages(builder, 1);
+    QString offered;
+    ModalAnswers answers;
+    answers.then([&](QWidget* dialog) {
+        offered = dialog->findChild<QComboBox*>(QStringLiteral("printer"))->currentText();
+        pressKey(dialog, Qt::Key_Return);
+    });
+    const int jobs = jobCount(testSpooler().pdfQueue);
+    EXPECT_THROW(report::printReport(*builder.rlreport, QStringLiteral("impressora_removida")), std::runtime_error);
+    EXPECT_EQ(offered, QStringLiteral("impressora_removida"));
+    EXPECT_EQ(jobCount(testSpooler().pdfQueue), jobs);
 }
 
 TEST_F(ReportPreviewOnSpooler, TwoCopiesOfAPageWrittenInItsUpperHalfPrint)
