@@ -2,6 +2,7 @@
 
 #include "platform/eventPump.h"
 #include "platform/lcl/forms.h"
+#include "platform/lcl/windowStacking.h"
 #include "platform/systemLocale.h"
 
 #include <QApplication>
@@ -141,6 +142,18 @@ LclApplication::LclApplication(int& argc, char** argv)
 
 bool LclApplication::notify(QObject* receiver, QEvent* event)
 {
+    // Every window of the program, ours and Qt's own dialogs alike, comes
+    // out over the one in front of it just before it is mapped.
+    if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && !event->spontaneous()
+        && receiver->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(receiver);
+        if (widget->isWindow()) {
+            if (event->type() == QEvent::Show)
+                stackOverOpener(*widget);
+            else
+                forgetOpener(*widget);
+        }
+    }
     // Qt hands an ignored key on to the receiver's parents inside this one
     // call, and an application event filter would see every step: a window
     // could not tell its key from a later one that a nested window reused
