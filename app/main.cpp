@@ -13,6 +13,7 @@
 #include "platform/fileLock.h"
 #include "platform/fileReplace.h"
 #include "platform/lcl/application.h"
+#include "platform/lcl/displayPlatform.h"
 #include "platform/lcl/qtText.h"
 #include "platform/terminationRequest.h"
 #include "terminal/formPrincipal.h"
@@ -97,6 +98,7 @@ int tellAnotherCopyRuns()
 
 int main(int argc, char* argv[])
 {
+    choosePreferredPlatform(argc, argv);
     LclApplication application(argc, argv);
     // Numbers on the command line follow the machine's notation.
     std::setlocale(LC_ALL, "");

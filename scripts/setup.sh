@@ -70,6 +70,9 @@ TEST_PACKAGES+=(cups cups-client cups-bsd printer-driver-cups-pdf ghostscript po
 # Debian's python3) with STARTTLS and implicit TLS, on certificates of a test
 # authority made with openssl.
 TEST_PACKAGES+=(python3-aiosmtpd openssl)
+# What a cashier sees is also tested on a real X desktop: a virtual X server
+# under two standard window managers, driven by real X input events (XTest).
+TEST_PACKAGES+=(xvfb xauth openbox metacity libx11-dev libxtst-dev)
 # Saved reports are opened by the readers other programs use: pdfinfo and
 # pdftotext (poppler-utils), unrtf, xlrd for XLS, unzip for XLSX.
 TEST_PACKAGES+=(unrtf python3-xlrd unzip)
