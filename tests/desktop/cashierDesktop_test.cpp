@@ -346,7 +346,7 @@ TEST_F(CashierDesktop, AnErrorAtStartUpStandsInFront)
 
     expectInFront("Erro", "erro-tema");
     answer({ "Return" });
-    while (expectInFront({ "Erro", mainWindow }, "erro-tema-seguinte") == "Erro")
+    while (expectInFront({ "Erro", mainWindow }, "depois-do-erro") == "Erro")
         answer({ "Return" });
     answer({ "Escape" });
 
