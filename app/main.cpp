@@ -19,6 +19,7 @@
 #include "terminal/formPrincipal.h"
 #include "terminal/scriptedOperator.h"
 #include "terminal/tefDispatch.h"
+#include "terminal/tefFolders.h"
 #include "terminal/tefState.h"
 #include "terminal/tefWindows.h"
 
@@ -26,13 +27,15 @@
 #include <QTimer>
 
 #include <clocale>
+#include <cstdio>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace {
 
-// How long a second copy shows why it does nothing before it ends.
-constexpr int alreadyRunningMilliseconds = 2500;
+// How long a run that does nothing shows why before it ends.
+constexpr int refusalMilliseconds = 2500;
 
 TefArguments commandLine()
 {
@@ -76,22 +79,41 @@ std::unique_ptr<ScriptedOperator> scriptedOperator()
     }
 }
 
-// A second copy on a base whose terminal is running (a double start by the
-// PDV) touches none of the first one's files: it tells the operator and ends.
-int tellAnotherCopyRuns()
+// Shows the operator why the run does nothing, for a moment, on the main
+// window, and runs no command.
+void tellWhyNothingIsDone(const std::string& text)
 {
     tef_state().dispatched = true;
     TfrPrincipal principal;
     TefWindowOperator windows(principal);
     tef_setoperator(&windows);
     principal.Show();
-    tef_message("ERRO",
-        "Já existe um pagamento em andamento neste terminal. Aguarde a conclusão dele antes de iniciar outra "
-        "operação.",
-        tmError);
-    windows.pause(alreadyRunningMilliseconds);
+    tef_message("ERRO", text, tmError);
+    windows.pause(refusalMilliseconds);
     tef_setoperator(nullptr);
+}
+
+// A second copy on a base whose terminal is running (a double start by the
+// PDV) touches none of the first one's files: it tells the operator and ends.
+int tellAnotherCopyRuns()
+{
+    tellWhyNothingIsDone(
+        "Já existe um pagamento em andamento neste terminal. Aguarde a conclusão dele antes de iniciar outra "
+        "operação.");
     return tefExitAlreadyRunning;
+}
+
+// A user the terminal's folders are closed to reads none of its settings:
+// the windows keep the theme's defaults. Whoever started the program by hand
+// reads the reason, with what to do, where they typed the command.
+int tellFoldersRefused(const TefFolderRefusal& refusal)
+{
+    std::string lines = refusal.message + "\n" + refusal.details;
+    std::erase(lines, '\r');
+    std::fprintf(stderr, "teftarvik: %s\n", lines.c_str());
+    int_hookscreen(int_processtheme());
+    tellWhyNothingIsDone(refusal.message);
+    return tefExitFoldersRefused;
 }
 
 } // namespace
@@ -116,6 +138,11 @@ int main(int argc, char* argv[])
     // no theme, no scenario read, no file of the base touched.
     if (!tef_isknowncommand(tef_state().arguments))
         return tefExitNormal;
+
+    // Before anything reads the folders: an error in reading them would wait
+    // for an operator's answer, with the scenario's robot unread too.
+    if (const std::optional<TefFolderRefusal> refusal = tef_folderrefusal())
+        return tellFoldersRefused(*refusal);
 
     const std::unique_ptr<ScriptedOperator> robot = scriptedOperator();
     int_loadfile(int_processtheme());

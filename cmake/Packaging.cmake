@@ -1,8 +1,8 @@
 # The Debian package for shops, made by CPack from the install rules: the
 # program with its pictures and sounds under /opt/teftarvik, the folders the
-# program writes created by the package and writable by the group
-# "teftarvik", which the PDV's user joins, and /usr/bin/teftarvik pointing at
-# the program (which finds its folders from its own resolved path).
+# program writes created by the package and open to the group "teftarvik"
+# alone, which the PDV's users join, and /usr/bin/teftarvik pointing at the
+# program (which finds its folders from its own resolved path).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME teftarvik)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

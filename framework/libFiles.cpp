@@ -1,15 +1,14 @@
 #include "framework/libFiles.h"
 
-#include "framework/fileIo.h"
 #include "framework/liblog.h"
 #include "framework/textCodec.h"
+#include "platform/createdFiles.h"
 #include "platform/fileReplace.h"
 #include "platform/processPath.h"
 #include "platform/systemLocale.h"
 
 #include <algorithm>
 #include <cctype>
-#include <system_error>
 #include <vector>
 
 namespace {
@@ -162,8 +161,10 @@ std::string file_folder(const std::string& folder)
     const std::string path = blank ? programFolder() : withTrailingSeparator(folder, pathSeparator);
     // A folder that cannot be created is not reported here: the caller's file
     // operation fails on it and reports that.
-    std::error_code ignored;
-    std::filesystem::create_directories(fsPath(path), ignored);
+    try {
+        platform::createFolders(path);
+    } catch (const std::exception&) {
+    }
     return path;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/fileAppend.h"
 
+#include "platform/createdFiles_posix.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -71,7 +73,7 @@ void appendLine(const std::string& path, std::string_view line)
     // Opened for reading too, to look at the last byte. O_APPEND moves each
     // write to the end at the moment it happens, whatever other processes
     // appended since the file was opened.
-    const int descriptor = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    const int descriptor = openOrCreateFile(path, O_RDWR | O_APPEND);
     if (descriptor < 0)
         fail(path, errno);
 

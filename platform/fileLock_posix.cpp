@@ -1,5 +1,7 @@
 #include "platform/fileLock.h"
 
+#include "platform/createdFiles_posix.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -14,14 +16,6 @@ namespace {
 [[noreturn]] void fail(const std::string& path, int error)
 {
     throw std::runtime_error("Não foi possível bloquear \"" + path + "\": " + std::strerror(error));
-}
-
-int openForLocking(const std::string& path, int flags)
-{
-    const int descriptor = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
-    if (descriptor < 0)
-        fail(path, errno);
-    return descriptor;
 }
 
 // flock, not fcntl locks: these belong to the open file, so a second
@@ -66,7 +60,9 @@ FileLock::~FileLock()
 
 std::optional<FileLock> FileLock::tryLockFolder(const std::string& folder)
 {
-    const int descriptor = openForLocking(folder, O_RDONLY | O_DIRECTORY);
+    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        fail(folder, errno);
     const int error = lockDescriptor(descriptor, LOCK_EX | LOCK_NB);
     if (error == 0)
         return FileLock(descriptor);
@@ -78,7 +74,9 @@ std::optional<FileLock> FileLock::tryLockFolder(const std::string& folder)
 
 FileLock FileLock::lockFile(const std::string& path)
 {
-    const int descriptor = openForLocking(path, O_RDWR | O_CREAT);
+    const int descriptor = openOrCreateFile(path, O_RDWR);
+    if (descriptor < 0)
+        fail(path, errno);
     if (const int error = lockDescriptor(descriptor, LOCK_EX); error != 0) {
         ::close(descriptor);
         fail(path, error);

@@ -1,5 +1,7 @@
 #include "platform/fileReplace.h"
 
+#include "platform/createdFiles_posix.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -151,16 +153,20 @@ PreparedFile prepareFile(const std::string& path, std::string_view bytes, Durabi
     if (exists && ::access(path.c_str(), W_OK) != 0)
         fail(path, errno);
 
+    // The new content is a new file: it gets its mode before it holds a byte.
     std::string temporary = temporaryName(path);
-    const mode_t mode = exists ? (current.st_mode & 07777) : 0666;
-    const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    const mode_t mode = exists ? replacementMode(current.st_mode) : createdFileMode;
+    int descriptor = createFile(temporary, O_WRONLY, mode);
+    if (descriptor < 0 && errno == EEXIST) {
+        // Left by a killed process that had this process's id: serials of
+        // this process never repeat.
+        ::unlink(temporary.c_str());
+        descriptor = createFile(temporary, O_WRONLY, mode);
+    }
     if (descriptor < 0)
         fail(path, errno);
 
     int error = writeAll(descriptor, bytes);
-    // umask may have narrowed the mode the copy was created with
-    if (error == 0 && exists && ::fchmod(descriptor, mode) != 0)
-        error = errno;
     if (error == 0 && durability == Durability::Synced && ::fsync(descriptor) != 0)
         error = errno;
     if (::close(descriptor) != 0 && error == 0)

@@ -23,6 +23,9 @@ constexpr int tefExitAlreadyRunning = 2;
 // The outcome could not be written for the PDV: the result file is missing
 // or holds what the run could write before the failure.
 constexpr int tefExitOutcomeNotWritten = 3;
+// The user running the terminal may not use its folders (not one of the
+// shop's PDV users): nothing was done and no file touched.
+constexpr int tefExitFoldersRefused = 4;
 
 // The terminal's state for the short life of one run.
 struct TefState {

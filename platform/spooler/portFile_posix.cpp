@@ -1,5 +1,7 @@
 #include "platform/spooler/portFile.h"
 
+#include "platform/createdFiles_posix.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -147,8 +149,8 @@ int openWithin(const std::string& path)
 {
     const auto deadline = Clock::now() + portPatience;
     for (;;) {
-        const int descriptor
-            = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+        // A port that is a plain file is made like any file of the program.
+        const int descriptor = openOrCreateFile(path, O_WRONLY | O_TRUNC | O_NOCTTY | O_NONBLOCK);
         if (descriptor >= 0)
             return descriptor;
         const int error = errno;

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # The Debian package as a shop gets it: built by CPack from this build,
-# installed with dpkg on this machine, used by a PDV user who only belongs
-# to the package's group (a print test and a simulated payment), then
-# purged. Usage: installPackage.sh <build folder> <work folder>.
-# Exits 77 (skipped) when it cannot install packages here, saying why.
+# installed with dpkg on this machine, used by two PDV users who only belong
+# to the package's group, each under a umask of their own (a print test and
+# simulated payments, sharing the files the other made), refused to a user
+# outside the group, installed again over an installation with the modes of
+# earlier packages, then purged. Usage: installPackage.sh <build folder>
+# <work folder>. Exits 77 (skipped) when it cannot install packages here,
+# saying why.
 set -euo pipefail
 build="$1"
 work="$2"
@@ -18,9 +21,14 @@ if dpkg-query -W -f='${Status}' teftarvik 2>/dev/null | grep -q 'install ok inst
     skip "o pacote teftarvik já está instalado nesta máquina; o teste não mexe numa instalação de verdade"
 fi
 
-user=teftarvik-pdv-teste
+# Two PDV users of the shop, and a user of the machine who is not one.
+first=teftarvik-pdv-teste
+second=teftarvik-pdv2-teste
+outsider=teftarvik-fora-teste
 cleanup() {
-    userdel "$user" >/dev/null 2>&1 || true
+    for user in "$first" "$second" "$outsider"; do
+        userdel "$user" >/dev/null 2>&1 || true
+    done
     dpkg --purge teftarvik >/dev/null 2>&1 || true
 }
 trap cleanup EXIT
@@ -38,35 +46,64 @@ mkdir -p "$work"
 package=$(ls "$work"/teftarvik_*.deb)
 echo "pacote: $(basename "$package"), $(du -k "$package" | cut -f1) KiB"
 dpkg-deb --field "$package" Depends | grep -q libqt6widgets6 || fail "as dependências não foram calculadas"
-dpkg -i "$package" >"$work/dpkg.log" 2>&1 || {
-    cat "$work/dpkg.log"
-    fail "o dpkg não instalou o pacote"
+install_package() {
+    dpkg -i "$package" >"$work/dpkg.log" 2>&1 || {
+        cat "$work/dpkg.log"
+        fail "o dpkg não instalou o pacote"
+    }
 }
+install_package
 
 base=/opt/teftarvik
+folders=("$base/Configura" "$base/Logs" "$base/Temp" "$base/Dados" "$base/SQL" "$base/Estrutura")
 [ "$(readlink /usr/bin/teftarvik)" = "$base/bin/teftarvik" ] || fail "/usr/bin/teftarvik não aponta para o programa"
-for folder in Configura Logs Temp Dados SQL Estrutura; do
-    [ "$(stat -c '%G %a' "$base/$folder")" = "teftarvik 2775" ] || fail "$base/$folder: $(stat -c '%G %a' "$base/$folder")"
-done
 [ -f "$base/Imagens/icon_cancel.png" ] && [ -f "$base/Sons/info.wav" ] || fail "faltam as imagens ou os sons"
 
-# The PDV's user: a member of the group, nothing more.
-useradd --system --no-create-home --user-group --groups teftarvik "$user"
-runtime="$work/runtime"
-mkdir -p "$runtime"
-chown "$user" "$runtime"
-chmod 0700 "$runtime"
-run() {
-    runuser -u "$user" -- env QT_QPA_PLATFORM=offscreen LC_ALL=pt_BR.UTF-8 XDG_RUNTIME_DIR="$runtime" \
-        CUPS_SERVER="$CUPS_SERVER" teftarvik "$@"
+# Every folder the program writes is root's and open to the group alone,
+# passing the group on (2770); every file in them is the group's to read and
+# write, and nobody else's (0660).
+check_modes() {
+    local folder wrong
+    for folder in "${folders[@]}"; do
+        [ "$(stat -c '%U %G %a' "$folder")" = "root teftarvik 2770" ] || fail "$1: $folder: $(stat -c '%U %G %a' "$folder")"
+    done
+    wrong=$(find "${folders[@]}" \( -type d -o -type f \) -printf '%y %m %g %p\n' |
+        awk '!(($1 == "d" && $2 == "2770" || $1 == "f" && $2 == "660") && $3 == "teftarvik")')
+    [ -z "$wrong" ] || fail "$1: modos fora da regra:"$'\n'"$wrong"
 }
+check_modes "instalado"
+
+useradd --system --no-create-home --user-group --groups teftarvik "$first"
+useradd --system --no-create-home --user-group --groups teftarvik "$second"
+useradd --system --no-create-home --user-group "$outsider"
+for user in "$first" "$second" "$outsider"; do
+    mkdir -p "$work/runtime-$user"
+    chown "$user" "$work/runtime-$user"
+    chmod 0700 "$work/runtime-$user"
+done
+# Runs teftarvik as the user under the umask.
+run() {
+    local user="$1" mask="$2"
+    shift 2
+    runuser -u "$user" -- env QT_QPA_PLATFORM=offscreen LC_ALL=pt_BR.UTF-8 XDG_RUNTIME_DIR="$work/runtime-$user" \
+        CUPS_SERVER="$CUPS_SERVER" sh -c 'umask "$1"; shift; exec teftarvik "$@"' sh "$mask" "$@"
+}
+# Written by the administrator as the README says: 0660, for every member.
 config() {
-    printf "$2" | runuser -u "$user" -- tee "$base/Configura/$1" >/dev/null
+    printf "$2" >"$base/Configura/$1"
+    chmod 0660 "$base/Configura/$1"
+}
+pay() {
+    run "$1" "$2" DEBITO "$3" || fail "o pagamento de $1 terminou com erro"
+    tr -d '\r' <"$base/Configura/teftarvik_retorno.ini" | grep -qx "sucesso=sim" || {
+        cat "$base/Configura/teftarvik_retorno.ini"
+        fail "o pagamento simulado de $1 não foi aprovado"
+    }
 }
 
 config cupom_teftarvik.ini "[cupom]\r\nprintername=$TEF_TEST_RAW_QUEUE\r\nstyle=csTextRaw\r\npaperwidth=40\r\npagecut=cpcNone\r\n"
 : >"$TEF_TEST_RAW_CAPTURE"
-run PRINTTEST || fail "PRINTTEST terminou com erro"
+run "$first" 077 PRINTTEST || fail "PRINTTEST terminou com erro"
 for attempt in $(seq 1 50); do
     grep -q "Segunda via" "$TEF_TEST_RAW_CAPTURE" 2>/dev/null && break
     sleep 0.1
@@ -76,17 +113,72 @@ grep -q "Segunda via" "$TEF_TEST_RAW_CAPTURE" || fail "o teste de impressão nã
 config teftarvik.ini "[tarvik]\r\ncnpj_estabelecimento=11222333000181\r\ncnpj_adquirente=11444777000161\r\npdv=1\r\nviacliente=0\r\n"
 config teftarvik_implantacao.ini "[implantacao]\r\nchave=0123456789ABCDEF0123456789ABCDEF\r\ncenario=cenario.json\r\n"
 config cenario.json '{ "operator": [ { "key": "Enter" } ] }'
-run DEBITO 1500 || fail "o pagamento terminou com erro"
-tr -d '\r' <"$base/Configura/teftarvik_retorno.ini" | grep -qx "sucesso=sim" || {
-    cat "$base/Configura/teftarvik_retorno.ini"
-    fail "o pagamento simulado não foi aprovado"
-}
-[ "$(stat -c '%G' "$base/Configura/teftarvik_retorno.ini")" = teftarvik ] || fail "o resultado não ficou no grupo"
+# The first user's umask would keep the group out of the files the program
+# makes; the second user rewrites and appends to them all the same.
+pay "$first" 077 1500
+pay "$second" 022 2500
+[ "$(grep -c '"call":"PayDebit"' "$base/Logs/teftarvik_cliente.log")" -eq 2 ] || fail "o diário não tem os dois pagamentos"
+grep -q 0123456789ABCDEF "$base/Configura/teftarvik_implantacao.ini" && fail "a chave ficou em claro"
+check_modes "depois dos pagamentos"
 
-userdel "$user"
+# A user outside the group reads nothing in the folders, and the program
+# started by them says why and changes nothing.
+while IFS= read -r -d '' file; do
+    runuser -u "$outsider" -- cat "$file" >/dev/null 2>&1 && fail "$outsider leu $file"
+done < <(find "${folders[@]}" -type f -print0)
+for folder in "${folders[@]}"; do
+    runuser -u "$outsider" -- ls "$folder" >/dev/null 2>&1 && fail "$outsider listou $folder"
+done
+snapshot() {
+    find "$base" -printf '%p %y %m %u %g %s %T@\n' | sort
+}
+snapshot >"$work/before-outsider"
+for command in DEBITO PRINTTEST CONFIGURA; do
+    status=0
+    run "$outsider" 022 $command 1500 2>"$work/outsider.err" || status=$?
+    [ "$status" -eq 4 ] || {
+        cat "$work/outsider.err"
+        fail "$command de $outsider terminou com $status, não 4"
+    }
+    grep -q 'não tem acesso às pastas do terminal, que são do grupo "teftarvik"; nada foi feito' "$work/outsider.err" &&
+        grep -q "Não foi possível usar a pasta \"$base/Configura/\": Permissão negada" "$work/outsider.err" &&
+        grep -q 'Inclua o usuário no grupo "teftarvik"' "$work/outsider.err" || {
+        cat "$work/outsider.err"
+        fail "$command de $outsider não disse por que não fez nada"
+    }
+done
+snapshot | diff "$work/before-outsider" - || fail "o programa de $outsider mexeu nos arquivos"
+
+# An installation as earlier packages left it: folders 2775, files as the
+# users' umasks made them, a folder of the shop's own with a file, and a
+# link that a member put in to have root change another file. The same
+# package installed again runs the maintainer scripts just as an upgrade
+# from an earlier version does.
+chmod 2775 "${folders[@]}"
+find "$base/Configura" -type f -exec chmod 0644 {} +
+find "$base/Logs" -type f -exec chmod 0664 {} +
+mkdir "$base/Dados/antigos"
+echo venda >"$base/Dados/antigos/vendas.txt"
+chown -R "$second:$second" "$base/Dados/antigos"
+chmod 0755 "$base/Dados/antigos"
+chmod 0644 "$base/Dados/antigos/vendas.txt"
+echo segredo >"$work/alvo"
+chmod 0600 "$work/alvo"
+runuser -u "$first" -- ln -s "$work/alvo" "$base/Temp/atalho"
+install_package
+check_modes "reinstalado sobre os modos antigos"
+[ "$(stat -c '%U %G %a' "$work/alvo")" = "root root 600" ] || fail "a atualização seguiu o link: $(stat -c '%U %G %a' "$work/alvo")"
+[ -L "$base/Temp/atalho" ] || fail "a atualização mexeu no link"
+# The first user rewrites what the second left 0644 before the upgrade.
+pay "$first" 077 3500
+
+userdel "$first"
+userdel "$second"
+userdel "$outsider"
 dpkg --purge teftarvik >"$work/purge.log" 2>&1 || {
     cat "$work/purge.log"
     fail "o dpkg não removeu o pacote"
 }
 [ ! -e /usr/bin/teftarvik ] && [ ! -e "$base" ] || fail "a remoção deixou arquivos para trás"
-echo "pacote instalado, usado pelo usuário do PDV e removido"
+getent group teftarvik >/dev/null && fail "a remoção deixou o grupo teftarvik"
+echo "pacote instalado, usado por dois usuários do PDV, recusado a quem não é do grupo, reinstalado sobre os modos antigos e removido"
