@@ -23,6 +23,9 @@ constexpr int tefExitAlreadyRunning = 2;
 // The outcome could not be written for the PDV: the result file is missing
 // or holds what the run could write before the failure.
 constexpr int tefExitOutcomeNotWritten = 3;
+// The operator robot of an unattended run met a step it could not carry
+// out; the run went on as when its steps run out.
+constexpr int tefExitScriptFailed = 5;
 
 // The terminal's state for the short life of one run.
 struct TefState {
