@@ -72,7 +72,7 @@ std::unique_ptr<ScriptedOperator> scriptedOperator()
         const std::optional<payment::Scenario> scenario = payment::loadDeploymentScenario();
         if (!scenario || !scenario->unattended)
             return nullptr;
-        return std::make_unique<ScriptedOperator>(scenario->operatorSteps);
+        return std::make_unique<ScriptedOperator>(scenario->operatorSteps, scenario->stepTimeout);
     } catch (const std::exception&) {
         // The client reports an unusable scenario when the command uses it.
         return nullptr;

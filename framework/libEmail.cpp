@@ -8,8 +8,13 @@
 #include "framework/liblog.h"
 #include "framework/textCodec.h"
 #include "platform/lcl/application.h"
-#include "platform/mail/smtpClient.h"
+#include "platform/mail/mailDelivery.h"
 
+#include <QEventLoop>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <optional>
 
@@ -25,21 +30,64 @@ template <typename Body> void traced(const char* routine, Body&& body)
     log_tracedas("libEmail", "libemail", routine, std::forward<Body>(body));
 }
 
+// The whole exchange with the server at the most, unless "email.ini" says
+// otherwise ("tempo_limite", in seconds).
+constexpr int defaultLimitSeconds = 60;
+constexpr int longestLimitSeconds = 3600;
+
+// How often the windows look at the send while it is on its way.
+constexpr int deliveryPollMilliseconds = 50;
+
 // Closes the progress window however the send ends, before any message
-// about it shows.
+// about it shows. The operator may give the send up from it.
 class ProgressWindow {
 public:
-    ProgressWindow() { progress_.prg_start("Envio de e-mail", true, 100); }
+    ProgressWindow()
+    {
+        progress_.CanGiveUp = true;
+        progress_.prg_start("Envio de e-mail", true, 100);
+    }
     ~ProgressWindow() { progress_.prg_finish(); }
     ProgressWindow(const ProgressWindow&) = delete;
     ProgressWindow& operator=(const ProgressWindow&) = delete;
 
     void step(const std::string& text, int value) { progress_.prg_progress(text, value); }
     void finish() { progress_.prg_finish(); }
+    bool givenUp() const { return progress_.prg_givenup(); }
 
 private:
     TVJFormProgress progress_;
 };
+
+std::chrono::milliseconds exchangeLimit()
+{
+    const int seconds = ini_loadinteger(settingsFile, section, "tempo_limite", defaultLimitSeconds);
+    return std::chrono::seconds(seconds > 0 ? std::min(seconds, longestLimitSeconds) : defaultLimitSeconds);
+}
+
+// Keeps the windows alive (painting, the operator's give-up, a termination
+// request) until the message is on the server or the send has ended
+// otherwise. Returns whether it was given up.
+bool deliver(platform::mail::Delivery& delivery, const ProgressWindow& progress)
+{
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(deliveryPollMilliseconds);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (progress.givenUp())
+            delivery.giveUp();
+        if (delivery.finished())
+            loop.quit();
+    });
+    poll.start();
+    // A termination request ends every loop at once, this one too.
+    if (!Application().Terminated() && !delivery.finished())
+        loop.exec();
+    if (!delivery.finished())
+        delivery.giveUp();
+    delivery.wait();
+    return delivery.givenUp();
+}
 
 std::string fieldText(TVJForm& form, const char* name)
 {
@@ -96,9 +144,14 @@ void sendMessage(
     progress.step(creating, 70);
     message->body = text;
     progress.step(creating, 75);
+    account->limit = exchangeLimit();
     progress.step("Enviando...", 80);
-    Application().ProcessMessages();
-    platform::mail::sendMail(*account, *message);
+    platform::mail::Delivery delivery(*account, *message);
+    // Given up by the operator or cut short by the end of the run: nothing
+    // more to say about it.
+    if (deliver(delivery, progress))
+        return;
+    delivery.result();
     progress.finish();
     dlg_information("Mensagem enviada com sucesso!");
 }

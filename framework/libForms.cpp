@@ -442,7 +442,12 @@ void TVJFormProgress::prg_start(const std::string& caption, bool withBar, int ma
 {
     traced("TVJFormProgress.prg_start", [&] {
         Form = new TVJForm();
-        Form->form_start(caption, 400, withBar ? 220 : 150, true, false, false);
+        // The button row of a task that can be given up takes its height.
+        const int height = (withBar ? 220 : 150) + (CanGiveUp ? 50 : 0);
+        Form->form_start(caption, 400, height, true, false, false);
+        Form->Form->setName(progressWindowName);
+        if (CanGiveUp)
+            Form->form_fillbuttons({ fbCancel }, { VK_ESCAPE }, false);
         if (withBar) {
             Bar = Form->form_addprogressflash("progresso", 80, maxValue, fpFull);
             if (Bar)
@@ -456,8 +461,16 @@ void TVJFormProgress::prg_start(const std::string& caption, bool withBar, int ma
             Label->setAlignment(taCenter);
             Label->setWordWrap(true);
         }
-        Form->form_show_normal();
+        if (CanGiveUp)
+            Form->Form->ShowHoldingInput();
+        else
+            Form->form_show_normal();
     });
+}
+
+bool TVJFormProgress::prg_givenup() const
+{
+    return Form && Form->Form && Form->Form->ModalResult() == mrCancel;
 }
 
 void TVJFormProgress::prg_progress(const std::string& text, int value)

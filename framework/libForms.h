@@ -95,8 +95,18 @@ public:
     TVJForm* Form = nullptr;
     TLabel* Label = nullptr;
     TBGRAFlashProgressBar* Bar = nullptr;
+    // Set before prg_start: the window offers the operator a way to give the
+    // task up (CANCELAR, and Escape) and holds the keyboard meanwhile, in
+    // front of the program's other windows, which wait.
+    bool CanGiveUp = false;
 
     void prg_start(const std::string& caption, bool withBar, int maxValue);
     void prg_progress(const std::string& text, int value);
     void prg_finish();
+    // Whether the operator chose to give the task up.
+    bool prg_givenup() const;
 };
+
+// The name of every progress window, by which the scripted operator tells
+// it from a window that asks something.
+inline constexpr const char* progressWindowName = "frProgresso";

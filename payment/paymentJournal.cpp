@@ -4,9 +4,9 @@
 #include "framework/libFiles.h"
 #include "framework/liblog.h"
 #include "framework/textCodec.h"
+#include "payment/responseJson.h"
 #include "platform/clock.h"
 #include "platform/fileAppend.h"
-#include "payment/responseJson.h"
 #include "platform/systemLocale.h"
 
 #include <QJsonArray>
@@ -52,26 +52,34 @@ void appendToJournal(const std::string& line)
     platform::appendLine(journal, line);
 }
 
-void writeEntry(bool& failureReported, Operation operation, const QJsonObject& args, const QJsonValue& result) noexcept
+// Writes a line made of the time and the fields, in that order; a journal
+// that cannot be written is reported once, under the routine given.
+void writeLine(
+    bool& failureReported, const char* routine, const std::vector<std::pair<const char*, QJsonValue>>& fields) noexcept
 {
     try {
         std::string line = "{\"time\":" + jsonText(qtText(localTimestamp()));
-        line += ",\"call\":" + jsonText(qtText(std::string(operationName(operation))));
-        line += ",\"args\":" + jsonText(args);
-        line += ",\"result\":" + jsonText(result);
+        for (const auto& [name, value] : fields)
+            line += ",\"" + std::string(name) + "\":" + jsonText(value);
         line += '}';
         appendToJournal(line);
     } catch (const std::exception& failure) {
         if (!failureReported) {
             failureReported = true;
-            log_error("pagamento", "JournaledClient.record", failure.what(), logWrite);
+            log_error("pagamento", routine, failure.what(), logWrite);
         }
     } catch (...) {
         if (!failureReported) {
             failureReported = true;
-            log_error("pagamento", "JournaledClient.record", unknownFailureMessage, logWrite);
+            log_error("pagamento", routine, unknownFailureMessage, logWrite);
         }
     }
+}
+
+void writeEntry(bool& failureReported, Operation operation, const QJsonObject& args, const QJsonValue& result) noexcept
+{
+    writeLine(failureReported, "JournaledClient.record",
+        { { "call", qtText(std::string(operationName(operation))) }, { "args", args }, { "result", result } });
 }
 
 // Runs the call, writes its line, and hands back its result or lets its
@@ -251,6 +259,35 @@ std::vector<Product> JournaledClient::ListProducts(const std::string& operatorNa
                 list.append(qtText(product.name));
             return list;
         });
+}
+
+void journalOperatorAction(const OperatorAction& action) noexcept
+{
+    static bool failureReported = false;
+    try {
+        QJsonObject entry;
+        entry.insert(field("step"), action.step);
+        entry.insert(field("window"), qtText(action.window));
+        if (!action.windowName.empty())
+            entry.insert(field("name"), qtText(action.windowName));
+        if (action.control)
+            entry.insert(field("control"), qtText(*action.control));
+        if (action.select)
+            entry.insert(field("select"), qtText(*action.select));
+        if (action.cleared)
+            entry.insert(field("clear"), true);
+        if (action.typed)
+            entry.insert(field("textLength"), static_cast<qint64>(utf8::characterCount(*action.typed)));
+        if (action.key)
+            entry.insert(field("key"), qtText(*action.key));
+        if (action.cancelled)
+            entry.insert(field("cancel"), true);
+        if (action.failure)
+            entry.insert(field("failed"), qtText(*action.failure));
+        writeLine(failureReported, "journalOperatorAction", { { "operator", entry } });
+    } catch (...) {
+        // Only the journal's own failure can land here, and it was reported.
+    }
 }
 
 } // namespace payment

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 
 // Wraps any payment client and appends one line of JSON per call to the
@@ -50,5 +52,30 @@ private:
     // payment goes on, and the error log is not flooded with one line per poll.
     bool failureReported_ = false;
 };
+
+// What the operator robot of an unattended run did, one line per action,
+// so that an integrator can read why a scenario went where it went:
+//   {"time":"...","operator":{"step":3,"window":"Informação
+//   Solicitada","control":"ctinput","textLength":4,"key":"Enter"}}
+// As for the calls, what was typed is known only by its length.
+struct OperatorAction {
+    // The step's place in the scenario's list, from 1; 0 for what the robot
+    // does once its steps are over.
+    int step = 0;
+    // The window acted on: its title, and its name where it has one.
+    std::string window;
+    std::string windowName;
+    std::optional<std::string> control;
+    std::optional<std::string> select;
+    bool cleared = false;
+    std::optional<std::string> typed;
+    std::optional<std::string> key;
+    // The operation was cancelled as the operator's cancel does.
+    bool cancelled = false;
+    // Why the step could not act; the script ends there.
+    std::optional<std::string> failure;
+};
+
+void journalOperatorAction(const OperatorAction& action) noexcept;
 
 } // namespace payment

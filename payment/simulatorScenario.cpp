@@ -312,9 +312,11 @@ OperatorStep readStep(const QJsonValue& value, const std::string& path)
             step.target = OperatorTarget::Main;
         else if (*target == "same")
             step.target = OperatorTarget::Same;
+        else if (*target == "progress")
+            step.target = OperatorTarget::Progress;
         else
-            Reader::fail(
-                Reader::member(path, "target"), "alvo desconhecido \"" + *target + "\" (use modal, main ou same)");
+            Reader::fail(Reader::member(path, "target"),
+                "alvo desconhecido \"" + *target + "\" (use modal, main, same ou progress)");
     }
     step.message = optionalText(json, "message", path);
     step.control = optionalText(json, "control", path);
@@ -388,8 +390,8 @@ Scenario parseScenario(std::string_view content)
     if (!document.isObject())
         throw ScenarioError("o cenário deve ser um objeto JSON");
 
-    const QJsonObject root = Reader::object(
-        document.object(), {}, { "codes", "iterate", "pinpad", "operators", "products", "recharge", "operator" });
+    const QJsonObject root = Reader::object(document.object(), {},
+        { "codes", "iterate", "pinpad", "operators", "products", "recharge", "operator", "stepTimeout" });
     Scenario scenario;
 
     if (const QJsonValue codes = Reader::optional(root, "codes"); !codes.isUndefined()) {
@@ -425,6 +427,13 @@ Scenario parseScenario(std::string_view content)
         const QJsonArray list = Reader::array(steps, "operator");
         for (qsizetype index = 0; index < list.size(); ++index)
             scenario.operatorSteps.push_back(readStep(list.at(index), Reader::element("operator", index)));
+    }
+    if (const QJsonValue timeout = Reader::optional(root, "stepTimeout"); !timeout.isUndefined()) {
+        // Seconds, fractions allowed; a day at the most, which no test means.
+        const double seconds = Reader::number(timeout, "stepTimeout");
+        if (!(seconds > 0 && seconds <= 86400))
+            Reader::fail("stepTimeout", "deve ser um número de segundos maior que zero e de no máximo 86400");
+        scenario.stepTimeout = std::chrono::milliseconds(static_cast<std::int64_t>(seconds * 1000 + 0.5));
     }
     return scenario;
 }

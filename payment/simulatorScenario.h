@@ -3,6 +3,7 @@
 #include "payment/deploymentSettings.h"
 #include "payment/paymentClient.h"
 
+#include <chrono>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -45,7 +46,7 @@ struct ScriptedRecharge {
 };
 
 // Same: the modal window the step before acted on, in front again.
-enum class OperatorTarget { Modal, Main, Same };
+enum class OperatorTarget { Modal, Main, Same, Progress };
 
 enum class OperatorKey {
     Enter,
@@ -90,6 +91,11 @@ struct OperatorStep {
     bool clear = false;
 };
 
+// Far beyond the wait of any step in an operation of the simulator, short
+// enough that a scenario waiting for a window that never comes fails a PDV's
+// automated test instead of holding it.
+inline constexpr std::chrono::milliseconds defaultStepTimeout { 60000 };
+
 // Name under which the "iterate" responses serve every starting operation
 // that has no list of its own.
 inline constexpr std::string_view anyOperation = "*";
@@ -108,6 +114,8 @@ struct Scenario {
     // Whether the scenario has an operator list, even an empty one: the
     // robot then plays the operator's part.
     bool unattended = false;
+    // How long a step of the robot may wait for its window.
+    std::chrono::milliseconds stepTimeout = defaultStepTimeout;
 
     // The scripted responses for a starting operation, if the scenario has any.
     const std::vector<ScriptedResponse>* responsesFor(Operation operation) const;

@@ -1,15 +1,24 @@
 #include "terminal/scriptedOperator.h"
 
+#include "framework/libForms.h"
+#include "framework/liblog.h"
+#include "payment/paymentJournal.h"
 #include "platform/lcl/application.h"
 #include "platform/lcl/qtText.h"
 #include "platform/lcl/stdCtrls.h"
 #include "terminal/tefOperator.h"
+#include "terminal/tefState.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextEdit>
+
+#include <algorithm>
 
 namespace {
 
@@ -104,6 +113,11 @@ bool embeds(QWidget* principal, const char* name)
     return principal && principal->findChild<QWidget*>(QLatin1String(name), Qt::FindDirectChildrenOnly);
 }
 
+bool isProgressWindow(const QWidget* window)
+{
+    return window && window->objectName() == QLatin1String(progressWindowName);
+}
+
 QWidget* focusTarget(QWidget* widget)
 {
     QWidget* target = widget;
@@ -112,12 +126,75 @@ QWidget* focusTarget(QWidget* widget)
     return target;
 }
 
+// Whether typed characters can land in the control, as they would for a
+// person's keys.
+bool takesText(QWidget* target)
+{
+    if (!target->isEnabled())
+        return false;
+    if (auto* edit = qobject_cast<QLineEdit*>(target))
+        return !edit->isReadOnly();
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(target))
+        return !memo->isReadOnly();
+    if (auto* rich = qobject_cast<QTextEdit*>(target))
+        return !rich->isReadOnly();
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(target))
+        return !spin->isReadOnly();
+    if (auto* combo = qobject_cast<QComboBox*>(target))
+        return combo->isEditable();
+    return false;
+}
+
+std::string nameOf(const QWidget* widget)
+{
+    return widget ? toStdString(widget->objectName()) : std::string();
+}
+
+payment::OperatorAction actionOn(int step, const QWidget* window)
+{
+    payment::OperatorAction action;
+    action.step = step;
+    if (window) {
+        action.window = toStdString(window->windowTitle());
+        action.windowName = nameOf(window);
+    }
+    return action;
+}
+
+std::string keyName(Qt::Key key)
+{
+    switch (key) {
+    case Qt::Key_Escape:
+        return "Escape";
+    default:
+        return toStdString(QKeySequence(key).toString());
+    }
+}
+
+std::string quoted(const std::string& text)
+{
+    return "\"" + text + "\"";
+}
+
+std::string secondsText(std::chrono::milliseconds duration)
+{
+    return toStdString(QString::number(static_cast<double>(duration.count()) / 1000.0));
+}
+
+// Long enough for the keys of a step to be handled (a window to close, the
+// next one to open), short beside any wait of an operation.
+constexpr int settlePolls = 8;
+
 } // namespace
 
-ScriptedOperator::ScriptedOperator(std::vector<payment::OperatorStep> steps, QObject* parent)
+ScriptedOperator::ScriptedOperator(
+    std::vector<payment::OperatorStep> steps, std::chrono::milliseconds stepTimeout, QObject* parent)
     : QObject(parent)
     , steps_(steps.begin(), steps.end())
+    , stepTimeout_(stepTimeout)
 {
+    waiting_.start();
+    frontSince_.start();
     timer_.setInterval(25);
     connect(&timer_, &QTimer::timeout, this, &ScriptedOperator::poll);
     timer_.start();
@@ -138,9 +215,15 @@ void ScriptedOperator::messageShown(const std::string& text)
 bool ScriptedOperator::stepReady(const payment::OperatorStep& step, QWidget*& window)
 {
     QWidget* modal = QApplication::activeModalWidget();
-    const bool newModal = modal && modal->isVisible() && modal != lastModal_;
     const payment::OperatorTarget target = step.target.value_or(payment::OperatorTarget::Modal);
-    if (target == payment::OperatorTarget::Modal) {
+    // A task's progress asks nothing: only a step meant for it acts on it.
+    if (isProgressWindow(modal) != (target == payment::OperatorTarget::Progress))
+        return false;
+    // Followed at every look, so that the time in front counts from when the
+    // window came there.
+    const bool settled = modal && settledInFront(modal);
+    const bool newModal = modal && modal->isVisible() && modal != lastModal_ && settled;
+    if (target == payment::OperatorTarget::Modal || target == payment::OperatorTarget::Progress) {
         window = modal;
         return newModal;
     }
@@ -162,6 +245,24 @@ bool ScriptedOperator::stepReady(const payment::OperatorStep& step, QWidget*& wi
             return true;
     }
     return false;
+}
+
+bool ScriptedOperator::settledInFront(QWidget* modal)
+{
+    // A window that comes to the front for the first time has just opened
+    // and is there to ask. One in front again, after a dialog over it
+    // closed, may be there only for the moment between that dialog and the
+    // next one its work opens (the program lets events run in between):
+    // it counts once it has stayed in front for a while.
+    constexpr int settleMilliseconds = 150;
+    if (modal != front_) {
+        front_ = modal;
+        frontSince_.restart();
+    }
+    const bool seenBefore = std::find(seen_.begin(), seen_.end(), modal) != seen_.end();
+    if (!seenBefore)
+        seen_.emplace_back(modal);
+    return !seenBefore || frontSince_.elapsed() >= settleMilliseconds;
 }
 
 bool ScriptedOperator::inFront(QWidget* window)
@@ -191,61 +292,148 @@ void ScriptedOperator::poll()
     // A step for a window that has closed meanwhile has nothing left to act
     // on; waiting for it would hold the run for ever.
     if (step.target == payment::OperatorTarget::Same && (!lastModal_ || !lastModal_->isVisible())) {
-        steps_.pop_front();
+        stepDone();
         return;
     }
-    if (!stepReady(step, window))
+    if (!stepReady(step, window)) {
+        if (std::chrono::milliseconds(waiting_.elapsed()) > stepTimeout_) {
+            const QWidget* front = QApplication::activeModalWidget();
+            fail(front ? front : mainWindow(),
+                "a janela da etapa não apareceu em " + secondsText(stepTimeout_) + " s (stepTimeout)");
+        }
         return;
-    steps_.pop_front();
+    }
     messages_.clear();
     if (window != mainWindow())
         lastModal_ = window;
-    act(step, window);
+    if (const std::optional<std::string> failure = act(step, window)) {
+        fail(window, *failure);
+        return;
+    }
+    stepDone();
 }
 
-void ScriptedOperator::act(const payment::OperatorStep& step, QWidget* window)
+std::optional<std::string> ScriptedOperator::act(const payment::OperatorStep& step, QWidget* window)
 {
     pollsSinceAct_ = 0;
+    payment::OperatorAction action = actionOn(stepNumber_, window);
     QWidget* control = nullptr;
-    if (step.control)
+    if (step.control) {
         control = window->findChild<QWidget*>(toQString(*step.control));
-    if (!control)
+        if (!control)
+            return "o controle " + quoted(*step.control) + " não existe na janela";
+        if (!control->isVisible() || !control->isEnabled())
+            return "o controle " + quoted(*step.control) + " não está disponível (oculto ou desabilitado)";
+    } else {
         control = window->focusWidget() ? window->focusWidget() : window;
+    }
+    const std::string controlName = step.control ? *step.control : nameOf(control);
+    if (!controlName.empty())
+        action.control = controlName;
+    TComboBox* combo = nullptr;
     if (step.select) {
-        if (auto* combo = qobject_cast<TComboBox*>(controlOf(control)))
-            combo->setItemIndex(combo->IndexOf(*step.select));
+        combo = qobject_cast<TComboBox*>(controlOf(control));
+        if (!combo)
+            return "o controle " + quoted(controlName) + " não é uma lista para escolher " + quoted(*step.select);
+        if (combo->IndexOf(*step.select) < 0)
+            return "a lista " + quoted(controlName) + " não tem o item " + quoted(*step.select);
     }
     QWidget* target = focusTarget(control);
+    if (step.text && !takesText(target))
+        return "o controle " + quoted(controlName) + " não aceita texto";
+
+    if (combo) {
+        combo->setItemIndex(combo->IndexOf(*step.select));
+        action.select = step.select;
+    }
     if (step.control && target->focusPolicy() != Qt::NoFocus)
         target->setFocus(Qt::OtherFocusReason);
-    if (step.clear)
+    if (step.clear) {
         clearControl(target);
+        action.cleared = true;
+    }
     if (step.text) {
         for (const QChar character : toQString(*step.text))
             postKey(target, Qt::Key_unknown, QString(character));
+        action.typed = step.text;
     }
     if (step.key) {
         const Qt::Key key = qtKey(*step.key);
         postKey(target, key, keyText(key));
+        action.key = std::string(payment::operatorKeyName(*step.key));
     }
+    payment::journalOperatorAction(action);
+    return std::nullopt;
+}
+
+void ScriptedOperator::stepDone()
+{
+    steps_.pop_front();
+    ++stepNumber_;
+    waiting_.restart();
+}
+
+void ScriptedOperator::fail(const QWidget* window, const std::string& reason)
+{
+    payment::OperatorAction action = actionOn(stepNumber_, window);
+    action.failure = reason;
+    payment::journalOperatorAction(action);
+    std::string where = "janela " + quoted(action.window);
+    if (!action.windowName.empty())
+        where += " (" + action.windowName + ")";
+    if (!window)
+        where = "nenhuma janela";
+    log_error("teftarvik", "ScriptedOperator",
+        "O roteiro do operador parou na etapa " + std::to_string(stepNumber_) + ", " + where + ": " + reason, logWrite);
+    // A failed outcome stays the more urgent news for the PDV.
+    if (tef_state().exitStatus == tefExitNormal)
+        tef_state().exitStatus = tefExitScriptFailed;
+    steps_.clear();
+    // The window where the script stopped is answered like any other.
+    lastModal_ = nullptr;
+    pollsSinceAct_ = settlePolls;
+}
+
+void ScriptedOperator::sendKey(QWidget* target, Qt::Key key)
+{
+    postKey(target, key, keyText(key));
+    pollsSinceAct_ = 0;
 }
 
 void ScriptedOperator::finishUnattended()
 {
     QWidget* principal = mainWindow();
     QWidget* modal = QApplication::activeModalWidget();
-    if (modal && modal->isVisible() && modal != lastModal_) {
+    // A task in progress ends by itself, within its own limit.
+    if (isProgressWindow(modal))
+        return;
+    if (modal && modal->isVisible()) {
+        // A window the robot has just given keys gets the time to act on
+        // them; one that is still in front after that, a window a step
+        // left open or one that asked again, gets Escape like a new one.
+        if (modal == lastModal_ && pollsSinceAct_ < settlePolls)
+            return;
         lastModal_ = modal;
         QWidget* target = modal->focusWidget() ? modal->focusWidget() : modal;
-        postKey(target, Qt::Key_Escape, keyText(Qt::Key_Escape));
+        sendKey(target, Qt::Key_Escape);
+        payment::OperatorAction action = actionOn(0, modal);
+        action.key = keyName(Qt::Key_Escape);
         // A dialogue that asks again after Escape would never end: the
         // operation is cancelled as a person's cancel would.
         if (embeds(principal, "frMensagem") && !cancelledAfterSteps_) {
             cancelledAfterSteps_ = true;
+            action.cancelled = true;
             tef_requestcancel();
         }
+        payment::journalOperatorAction(action);
         return;
     }
-    if (!modal && embeds(principal, "frConfigura") && !Application().Terminated())
-        postKey(principal, Qt::Key_Escape, keyText(Qt::Key_Escape));
+    if (!modal && embeds(principal, "frConfigura") && !Application().Terminated()) {
+        if (pollsSinceAct_ < settlePolls)
+            return;
+        sendKey(principal, Qt::Key_Escape);
+        payment::OperatorAction action = actionOn(0, principal);
+        action.key = keyName(Qt::Key_Escape);
+        payment::journalOperatorAction(action);
+    }
 }

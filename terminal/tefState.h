@@ -26,6 +26,9 @@ constexpr int tefExitOutcomeNotWritten = 3;
 // The user running the terminal may not use its folders (not one of the
 // shop's PDV users): nothing was done and no file touched.
 constexpr int tefExitFoldersRefused = 4;
+// The operator robot of an unattended run met a step it could not carry
+// out; the run went on as when its steps run out.
+constexpr int tefExitScriptFailed = 5;
 
 // The terminal's state for the short life of one run.
 struct TefState {

@@ -131,6 +131,13 @@ void TForm::Show()
     activateWindow();
 }
 
+void TForm::ShowHoldingInput()
+{
+    modalResult_ = mrNone;
+    setWindowModality(Qt::ApplicationModal);
+    Show();
+}
+
 void TForm::Close()
 {
     if (modalLoop_) {

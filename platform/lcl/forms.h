@@ -47,6 +47,10 @@ public:
     int ShowModal();
     bool Modal() const { return modalLoop_ != nullptr; }
     void Show();
+    // Shows the window without waiting, as the one window that takes the
+    // operator's input until it closes: a task's progress in front of the
+    // window that started it.
+    void ShowHoldingInput();
     // Closes the window; a modal one ends with mrCancel.
     void Close();
 

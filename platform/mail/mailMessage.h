@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,10 @@ struct Account {
     bool ssl = false;
     // The STARTTLS upgrade, required.
     bool tls = false;
+    // The whole exchange with the server at the most, from the connection
+    // to the server's acceptance: a silent, slow or unreachable server ends
+    // the send with a failure.
+    std::chrono::milliseconds limit { 60000 };
 };
 
 struct Message {

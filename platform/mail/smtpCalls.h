@@ -8,7 +8,7 @@ namespace platform::mail {
 // libcurl, which most runs never need, and is opened on the first call
 // (smtpClient.cpp).
 struct SmtpCalls {
-    void (*sendMail)(const Account& account, const Message& message);
+    void (*sendMail)(const Account& account, const Message& message, SendStop* stop);
     void (*setTrustedAuthorities)(const std::string& bundlePath);
 };
 

@@ -14,9 +14,9 @@ const SmtpCalls& calls()
 
 } // namespace
 
-void sendMail(const Account& account, const Message& message)
+void sendMail(const Account& account, const Message& message, SendStop* stop)
 {
-    calls().sendMail(account, message);
+    calls().sendMail(account, message, stop);
 }
 
 void setTrustedAuthorities(const std::string& bundlePath)

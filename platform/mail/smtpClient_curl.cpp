@@ -6,6 +6,8 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -63,10 +65,14 @@ struct MimeDeleter {
 struct ListDeleter {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
+struct MultiDeleter {
+    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
 
 using Easy = std::unique_ptr<CURL, EasyDeleter>;
 using Mime = std::unique_ptr<curl_mime, MimeDeleter>;
 using List = std::unique_ptr<curl_slist, ListDeleter>;
+using Multi = std::unique_ptr<CURLM, MultiDeleter>;
 
 void append(List& list, const std::string& line)
 {
@@ -90,6 +96,74 @@ void check(CURLcode code)
         throw std::runtime_error(std::string("Falha ao montar o e-mail: ") + curl_easy_strerror(code));
 }
 
+// While the multi handle exists the stop can wake its wait; once the send
+// no longer waits, it cannot.
+class StopWaker {
+public:
+    StopWaker(SendStop* stop, CURLM* multi)
+        : stop_(stop)
+    {
+        if (stop_)
+            stop_->setWaker([multi] { curl_multi_wakeup(multi); });
+    }
+    ~StopWaker()
+    {
+        if (stop_)
+            stop_->setWaker({});
+    }
+    StopWaker(const StopWaker&) = delete;
+    StopWaker& operator=(const StopWaker&) = delete;
+
+private:
+    SendStop* stop_;
+};
+
+[[noreturn]] void failStopped()
+{
+    throw std::runtime_error("O envio do e-mail foi interrompido");
+}
+
+// A stopped send ends inside the library, as a failure of the exchange: a
+// transfer merely taken away from it would be closed as if it had gone
+// well, which for SMTP means waiting for the server's last answer.
+int stopWhenAsked(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return static_cast<const SendStop*>(stop)->stopped() ? 1 : 0;
+}
+
+// Runs the transfer, waiting on its sockets, until it ends; a stop wakes
+// the wait at once and ends the transfer.
+CURLcode perform(CURL* handle, SendStop* stop)
+{
+    Multi multi(curl_multi_init());
+    if (!multi)
+        throw std::runtime_error("Não foi possível iniciar o envio do e-mail");
+    if (curl_multi_add_handle(multi.get(), handle) != CURLM_OK)
+        throw std::runtime_error("Não foi possível iniciar o envio do e-mail");
+    CURLcode result = CURLE_OK;
+    {
+        const StopWaker waker(stop, multi.get());
+        int running = 1;
+        while (running > 0) {
+            if (curl_multi_perform(multi.get(), &running) != CURLM_OK)
+                break;
+            if (running > 0 && curl_multi_poll(multi.get(), nullptr, 0, 1000, nullptr) != CURLM_OK)
+                break;
+        }
+        int queued = 0;
+        while (CURLMsg* done = curl_multi_info_read(multi.get(), &queued)) {
+            if (done->msg == CURLMSG_DONE)
+                result = done->data.result;
+        }
+        if (running > 0)
+            result = CURLE_RECV_ERROR;
+    }
+    curl_multi_remove_handle(multi.get(), handle);
+    if (stop && stop->stopped())
+        failStopped();
+    return result;
+}
+
 std::string serverUrl(const Account& account)
 {
     const std::string host = withoutControls(account.host);
@@ -111,7 +185,7 @@ void setTrustedAuthorities(const std::string& bundlePath)
     trustedAuthorities() = bundlePath;
 }
 
-void sendMail(const Account& account, const Message& message)
+void sendMail(const Account& account, const Message& message, SendStop* stop)
 {
     initialiseOnce();
     const std::string url = serverUrl(account);
@@ -129,11 +203,9 @@ void sendMail(const Account& account, const Message& message)
     set(handle, CURLOPT_NOSIGNAL, 1L);
     set(handle, CURLOPT_URL, url.c_str());
     set(handle, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
-    set(handle, CURLOPT_CONNECTTIMEOUT, 30L);
-    // A server that stops answering ends the send instead of holding the
-    // terminal: less than one byte a second for a minute.
-    set(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    set(handle, CURLOPT_LOW_SPEED_TIME, 60L);
+    // A server that does not answer, or answers too slowly, ends the send
+    // instead of holding the terminal.
+    set(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<std::int64_t>(1, account.limit.count())));
     set(handle, CURLOPT_SSL_VERIFYPEER, 1L);
     set(handle, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!trustedAuthorities().empty())
@@ -178,7 +250,12 @@ void sendMail(const Account& account, const Message& message)
     }
     set(handle, CURLOPT_MIMEPOST, mime.get());
 
-    const CURLcode code = curl_easy_perform(handle);
+    if (stop) {
+        set(handle, CURLOPT_XFERINFOFUNCTION, stopWhenAsked);
+        set(handle, CURLOPT_XFERINFODATA, static_cast<void*>(stop));
+        set(handle, CURLOPT_NOPROGRESS, 0L);
+    }
+    const CURLcode code = perform(handle, stop);
     if (code != CURLE_OK) {
         std::string reason = reasonOf(code);
         const std::string detail = failure[0] ? std::string(failure) : std::string(curl_easy_strerror(code));

@@ -8,6 +8,7 @@
 
 #include "desktop/x11Desktop.h"
 #include "e2e/terminalProcess.h"
+#include "e2e/unattendedFlows.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -351,6 +352,16 @@ TEST_F(CashierDesktop, AnErrorAtStartUpStandsInFront)
     answer({ "Escape" });
 
     EXPECT_EQ(expectRunEndsAtThePdv(), 0);
+}
+
+// The operator robot's preview and e-mail steps end the same on a real
+// desktop as on the offscreen platform.
+TEST(RobotOnTheDesktop, PreviewMailAndPrintAsOffscreen)
+{
+    REQUIRE_SPOOLER();
+    TerminalInstallation till;
+    till.setPlatform("");
+    expectPreviewMailAndPrint(till);
 }
 
 } // namespace

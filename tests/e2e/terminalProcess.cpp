@@ -87,7 +87,10 @@ std::unique_ptr<QProcess> TerminalInstallation::start(
 {
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (platform_.empty())
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    else
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QString::fromStdString(platform_));
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("pt_BR.UTF-8"));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(installation_.path("Temp/runtime")));
     // The leak checker of a sanitized build cannot work under a tracer and
@@ -177,8 +180,11 @@ std::vector<QJsonObject> TerminalInstallation::journal() const
 std::vector<std::string> TerminalInstallation::calls() const
 {
     std::vector<std::string> names;
-    for (const QJsonObject& entry : journal())
-        names.push_back(entry.value(QStringLiteral("call")).toString().toStdString());
+    for (const QJsonObject& entry : journal()) {
+        // The operator robot's lines sit between the calls.
+        if (entry.contains(QStringLiteral("call")))
+            names.push_back(entry.value(QStringLiteral("call")).toString().toStdString());
+    }
     return names;
 }
 

@@ -58,6 +58,10 @@ public:
     void writeFileReceiptSettings() const;
     static constexpr const char* receiptFile = "Temp/impressora.txt";
 
+    // The Qt platform the program's windows go to: offscreen unless a test
+    // on a real desktop asks for the display's own (empty).
+    void setPlatform(const std::string& platform) { platform_ = platform; }
+
     // Runs bin/teftarvik with the arguments until it ends or the limit.
     ProgramRun run(const std::vector<std::string>& arguments) const;
     // Starts it and returns at once; the command line may be run through
@@ -72,15 +76,17 @@ public:
     std::optional<ResultKeys> result() const;
     std::optional<std::string> messageBytes() const;
 
-    // The journal of client calls, one object per line; empty when there is
-    // no journal.
+    // The journal of client calls and robot actions, one object per line;
+    // empty when there is no journal.
     std::vector<QJsonObject> journal() const;
+    // The names of the client calls, in order.
     std::vector<std::string> calls() const;
     // The journal lines of one call.
     std::vector<QJsonObject> callsOf(const std::string& call) const;
 
 private:
     TestInstallation installation_;
+    std::string platform_ = "offscreen";
 };
 
 // A scenario from its sections, each a name and its JSON value; a section

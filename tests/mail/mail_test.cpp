@@ -379,8 +379,8 @@ TEST_F(Mail, PreviewSendsTheReportAsAPdfAndKeepsNoCopy)
             offered = send->findChild<TEdit*>(QStringLiteral("eddest"))->Text();
             pressF2(send);
         })
-        // The preview comes to the front while the progress window lets
-        // events run during the send: the next answer is the success message.
+        // The preview may be in front for a moment between the dialogs: the
+        // next answer is the success message.
         .thenWhen([](QWidget* window) { return window->objectName() != QLatin1String("frPreview"); }, pressReturn);
     report.rep_preview("gerente@padaria.com.br");
     report.rep_free();

@@ -31,7 +31,9 @@ TEST(SimulatorScenario, ReadsEverySection)
         "products": { "OPERADORA A": [ "PLANO 1", "PLANO 2" ] },
         "recharge": { "approved": true, "customerReceipt": "RC" },
         "operator": [ { "target": "modal", "message": "Informe", "control": "edValor", "select": "VISA",
-                        "text": "12,50", "key": "F12" }, { "clear": true, "key": "Backspace" } ]
+                        "text": "12,50", "key": "F12" }, { "clear": true, "key": "Backspace" },
+                      { "target": "progress", "key": "Escape" } ],
+        "stepTimeout": 2.5
     })");
 
     ASSERT_EQ(scenario.codes.size(), 3u);
@@ -72,7 +74,9 @@ TEST(SimulatorScenario, ReadsEverySection)
     EXPECT_EQ(scenario.recharge->response.customerReceipt, "RC");
     EXPECT_EQ(scenario.recharge->response.establishmentReceipt, "");
 
-    ASSERT_EQ(scenario.operatorSteps.size(), 2u);
+    ASSERT_EQ(scenario.operatorSteps.size(), 3u);
+    EXPECT_EQ(scenario.operatorSteps[2].target, OperatorTarget::Progress);
+    EXPECT_EQ(scenario.stepTimeout, std::chrono::milliseconds(2500));
     const OperatorStep& step = scenario.operatorSteps[0];
     EXPECT_EQ(step.target, OperatorTarget::Modal);
     EXPECT_EQ(step.message, "Informe");
@@ -95,6 +99,7 @@ TEST(SimulatorScenario, LeftOutPartsStayUnscripted)
     EXPECT_FALSE(empty.operators || empty.recharge || empty.pinpadThrow);
     EXPECT_FALSE(empty.unattended) << "no operator list, nobody plays the operator";
     EXPECT_TRUE(parseScenario(R"({"operator": []})").unattended) << "an empty list answers every window";
+    EXPECT_EQ(empty.stepTimeout, defaultStepTimeout);
 
     // A list without a "*" leaves the other operations to the built-in flow,
     // and facets left out of a response are absent, not empty.
@@ -156,6 +161,10 @@ TEST(SimulatorScenario, ReportsWhereAndWhatIsWrong)
         { R"({"operator": [{"target": "dialog"}]})", "operator[0].target: alvo desconhecido \"dialog\"" },
         { R"({"operator": [{"text": 5}]})", "operator[0].text: deve ser um texto" },
         { R"({"operator": [{"keys": "Enter"}]})", "operator[0].keys: campo desconhecido" },
+        { R"({"stepTimeout": 0})", "stepTimeout: deve ser um número de segundos maior que zero" },
+        { R"({"stepTimeout": -3})", "stepTimeout: deve ser um número de segundos maior que zero" },
+        { R"({"stepTimeout": "10"})", "stepTimeout: deve ser um número" },
+        { R"({"stepTimeout": 100000})", "de no máximo 86400" },
     };
     for (const Case& entry : cases) {
         SCOPED_TRACE(entry.json);

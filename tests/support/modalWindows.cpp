@@ -54,6 +54,10 @@ void ModalAnswers::poll()
     QWidget* window = QApplication::activeModalWidget();
     if (!window || !window->isVisible() || window == impl_->lastAnswered || impl_->actions.empty())
         return;
+    // A task's progress window asks nothing; a person waits for what comes
+    // after it.
+    if (window->objectName() == QLatin1String("frProgresso"))
+        return;
     if (impl_->actions.front().accepts && !impl_->actions.front().accepts(window))
         return;
     // An operator types into the window in front. On a loaded machine the
