@@ -1,12 +1,13 @@
 #include "platform/lcl/bgraPaint.h"
 
+#include "platform/lcl/boxBlur.h"
 #include "platform/lcl/graphics.h"
+#include "platform/lcl/paintCache.h"
 
 #include <QtMath>
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace {
 
@@ -47,49 +48,6 @@ double gradientPosition(int type, double x, double y, double x1, double y1, doub
     }
 }
 
-// Spreads the image's pixels over about the radius: three box blurs come
-// close to a gaussian.
-void blur(QImage& image, int radius)
-{
-    if (radius <= 0)
-        return;
-    const int width = image.width();
-    const int height = image.height();
-    const int box = std::max(1, radius / 2);
-    std::vector<int> sums(4);
-    for (int pass = 0; pass < 3; ++pass) {
-        for (int horizontal = 0; horizontal < 2; ++horizontal) {
-            const int lines = horizontal ? height : width;
-            const int length = horizontal ? width : height;
-            std::vector<QRgb> line(static_cast<size_t>(length));
-            for (int lineIndex = 0; lineIndex < lines; ++lineIndex) {
-                const auto pixel = [&](int position) -> QRgb* {
-                    return horizontal ? reinterpret_cast<QRgb*>(image.scanLine(lineIndex)) + position
-                                      : reinterpret_cast<QRgb*>(image.scanLine(position)) + lineIndex;
-                };
-                for (int position = 0; position < length; ++position)
-                    line[static_cast<size_t>(position)] = *pixel(position);
-                for (int position = 0; position < length; ++position) {
-                    std::fill(sums.begin(), sums.end(), 0);
-                    int count = 0;
-                    for (int offset = -box; offset <= box; ++offset) {
-                        const int source = position + offset;
-                        if (source < 0 || source >= length)
-                            continue;
-                        const QRgb value = line[static_cast<size_t>(source)];
-                        sums[0] += qRed(value);
-                        sums[1] += qGreen(value);
-                        sums[2] += qBlue(value);
-                        sums[3] += qAlpha(value);
-                        ++count;
-                    }
-                    *pixel(position) = qRgba(sums[0] / count, sums[1] / count, sums[2] / count, sums[3] / count);
-                }
-            }
-        }
-    }
-}
-
 int horizontalFlags(int alignment)
 {
     return alignment == taLeftJustify ? Qt::AlignLeft : alignment == taRightJustify ? Qt::AlignRight : Qt::AlignHCenter;
@@ -98,6 +56,101 @@ int horizontalFlags(int alignment)
 int verticalFlags(int layout)
 {
     return layout == tlTop ? Qt::AlignTop : layout == tlBottom ? Qt::AlignBottom : Qt::AlignVCenter;
+}
+
+// What a gradient's picture depends on.
+struct GradientKey {
+    QSize size;
+    TColor start;
+    TColor end;
+    int type;
+    double x1;
+    double y1;
+    double x2;
+    double y2;
+
+    GradientKey(const QSize& pictureSize, const TBCGradient& gradient)
+        : size(pictureSize)
+        , start(gradient.StartColor)
+        , end(gradient.EndColor)
+        , type(gradient.GradientType)
+        , x1(gradient.Point1XPercent)
+        , y1(gradient.Point1YPercent)
+        , x2(gradient.Point2XPercent)
+        , y2(gradient.Point2YPercent)
+    {
+    }
+    bool operator==(const GradientKey&) const = default;
+};
+
+size_t qHash(const GradientKey& key, size_t seed = 0)
+{
+    return qHashMulti(
+        seed, key.size.width(), key.size.height(), key.start, key.end, key.type, key.x1, key.y1, key.x2, key.y2);
+}
+
+// What a text shadow's picture depends on; the font by its key, which
+// names everything that changes its letters.
+struct ShadowKey {
+    QSize size;
+    QString text;
+    int flags;
+    QString font;
+    QRgb color;
+    int radius;
+    int spread;
+
+    bool operator==(const ShadowKey&) const = default;
+};
+
+size_t qHash(const ShadowKey& key, size_t seed = 0)
+{
+    return qHashMulti(
+        seed, key.size.width(), key.size.height(), key.text, key.flags, key.font, key.color, key.radius, key.spread);
+}
+
+// Every button state and panel of a few windows at once: a themed window
+// repaints its controls on each focus change and each message.
+constexpr qsizetype gradientBudgetBytes = 8 * 1024 * 1024;
+// Shadows are kept cropped to their letters, so these are small.
+constexpr qsizetype shadowBudgetBytes = 4 * 1024 * 1024;
+
+// A blur or a halo wider than this reads as no shadow at all, and the
+// picture around the text grows with it.
+constexpr int widestShadow = 64;
+
+QImage cachedGradient(const QSize& size, const TBCGradient& gradient)
+{
+    static PaintCache<GradientKey> gradients(gradientBudgetBytes);
+    return gradients.picture(GradientKey(size, gradient), [&] { return bcGradientImage(size, gradient); });
+}
+
+// The shadow's picture, cropped to where it has colour; its offset is where
+// it stands from the text area's top left corner.
+QImage textShadow(
+    const QSize& size, const QString& text, int flags, const QFont& font, const QColor& color, int radius, int spread)
+{
+    const int margin = radius * 2 + spread;
+    QImage shadow(size + QSize(2 * margin, 2 * margin), QImage::Format_ARGB32_Premultiplied);
+    shadow.fill(Qt::transparent);
+    {
+        QPainter shadowPainter(&shadow);
+        shadowPainter.setFont(font);
+        shadowPainter.setPen(color);
+        // Grown by drawing the text at every offset within the spread's disc.
+        for (int dy = -spread; dy <= spread; ++dy) {
+            for (int dx = -spread; dx <= spread; ++dx) {
+                if (dx * dx + dy * dy <= spread * spread)
+                    shadowPainter.drawText(QRect(QPoint(margin + dx, margin + dy), size), flags, text);
+            }
+        }
+    }
+    const QRect coloured = boxBlur(shadow, radius);
+    if (coloured.isEmpty())
+        return QImage();
+    QImage cropped = shadow.copy(coloured);
+    cropped.setOffset(coloured.topLeft() - QPoint(margin, margin));
+    return cropped;
 }
 
 } // namespace
@@ -186,9 +239,9 @@ void bcPaintBackground(
         const QRect first(area.left(), area.top(), area.width(), split);
         const QRect second(area.left(), area.top() + split, area.width(), area.height() - split);
         if (!first.isEmpty())
-            painter.drawImage(first, bcGradientImage(first.size(), *background.Gradient1));
+            painter.drawImage(first, cachedGradient(first.size(), *background.Gradient1));
         if (!second.isEmpty())
-            painter.drawImage(second, bcGradientImage(second.size(), *background.Gradient2));
+            painter.drawImage(second, cachedGradient(second.size(), *background.Gradient2));
     }
     painter.restore();
 }
@@ -224,24 +277,14 @@ void bcPaintTextShadow(QPainter& painter, const QRect& area, const QString& text
 {
     if (text.isEmpty() || area.isEmpty())
         return;
-    spread = std::max(spread, 0);
-    const int margin = std::max(radius, 0) * 2 + spread;
-    QImage shadow(area.size() + QSize(2 * margin, 2 * margin), QImage::Format_ARGB32_Premultiplied);
-    shadow.fill(Qt::transparent);
-    {
-        QPainter shadowPainter(&shadow);
-        shadowPainter.setFont(font);
-        shadowPainter.setPen(color);
-        // Grown by drawing the text at every offset within the spread's disc.
-        for (int dy = -spread; dy <= spread; ++dy) {
-            for (int dx = -spread; dx <= spread; ++dx) {
-                if (dx * dx + dy * dy <= spread * spread)
-                    shadowPainter.drawText(QRect(QPoint(margin + dx, margin + dy), area.size()), flags, text);
-            }
-        }
-    }
-    blur(shadow, radius);
-    painter.drawImage(area.topLeft() + offset - QPoint(margin, margin), shadow);
+    radius = std::clamp(radius, 0, widestShadow);
+    spread = std::clamp(spread, 0, widestShadow);
+    static PaintCache<ShadowKey> shadows(shadowBudgetBytes);
+    const QImage shadow
+        = shadows.picture(ShadowKey { area.size(), text, flags, font.key(), color.rgba(), radius, spread },
+            [&] { return textShadow(area.size(), text, flags, font, color, radius, spread); });
+    if (!shadow.isNull())
+        painter.drawImage(area.topLeft() + offset + shadow.offset(), shadow);
 }
 
 void bcPaintText(
