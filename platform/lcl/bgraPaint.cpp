@@ -1,8 +1,7 @@
 #include "platform/lcl/bgraPaint.h"
 
-#include "platform/lcl/boxBlur.h"
+#include "platform/lcl/bgraPictures.h"
 #include "platform/lcl/graphics.h"
-#include "platform/lcl/paintCache.h"
 
 #include <QtMath>
 
@@ -21,30 +20,26 @@ QColor withOpacity(TColor color, int opacity)
     return result;
 }
 
-// Where a point stands on the gradient, 0 at point 1 and 1 at point 2.
-double gradientPosition(int type, double x, double y, double x1, double y1, double dx, double dy)
+// Fills the image with the colours from start to end by where each pixel's
+// centre stands on the gradient (0 at point 1, 1 at point 2), which
+// position() tells from its offset to point 1.
+template <typename Position>
+void fillGradient(QImage& image, const QColor& start, const QColor& end, double x1, double y1, Position position)
 {
-    const double length2 = dx * dx + dy * dy;
-    const double px = x - x1;
-    const double py = y - y1;
-    switch (type) {
-    case gtReflected:
-        return std::abs((px * dx + py * dy) / length2);
-    case gtDiamond: {
-        const double along = (px * dx + py * dy) / length2;
-        const double across = (dx * py - dy * px) / length2;
-        return std::max(std::abs(along), std::abs(across));
-    }
-    case gtRadial:
-        return std::sqrt((px * px + py * py) / length2);
-    case gtAngular: {
-        double turn = (std::atan2(py, px) - std::atan2(dy, dx)) / (2 * M_PI);
-        turn -= std::floor(turn);
-        return turn;
-    }
-    case gtLinear:
-    default:
-        return (px * dx + py * dy) / length2;
+    const int red = start.red();
+    const int green = start.green();
+    const int blue = start.blue();
+    const int redSpan = end.red() - red;
+    const int greenSpan = end.green() - green;
+    const int blueSpan = end.blue() - blue;
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        const double py = y + 0.5 - y1;
+        for (int x = 0; x < image.width(); ++x) {
+            const double t = std::clamp(position(x + 0.5 - x1, py), 0.0, 1.0);
+            line[x] = qRgb(static_cast<int>(red + redSpan * t), static_cast<int>(green + greenSpan * t),
+                static_cast<int>(blue + blueSpan * t));
+        }
     }
 }
 
@@ -56,101 +51,6 @@ int horizontalFlags(int alignment)
 int verticalFlags(int layout)
 {
     return layout == tlTop ? Qt::AlignTop : layout == tlBottom ? Qt::AlignBottom : Qt::AlignVCenter;
-}
-
-// What a gradient's picture depends on.
-struct GradientKey {
-    QSize size;
-    TColor start;
-    TColor end;
-    int type;
-    double x1;
-    double y1;
-    double x2;
-    double y2;
-
-    GradientKey(const QSize& pictureSize, const TBCGradient& gradient)
-        : size(pictureSize)
-        , start(gradient.StartColor)
-        , end(gradient.EndColor)
-        , type(gradient.GradientType)
-        , x1(gradient.Point1XPercent)
-        , y1(gradient.Point1YPercent)
-        , x2(gradient.Point2XPercent)
-        , y2(gradient.Point2YPercent)
-    {
-    }
-    bool operator==(const GradientKey&) const = default;
-};
-
-size_t qHash(const GradientKey& key, size_t seed = 0)
-{
-    return qHashMulti(
-        seed, key.size.width(), key.size.height(), key.start, key.end, key.type, key.x1, key.y1, key.x2, key.y2);
-}
-
-// What a text shadow's picture depends on; the font by its key, which
-// names everything that changes its letters.
-struct ShadowKey {
-    QSize size;
-    QString text;
-    int flags;
-    QString font;
-    QRgb color;
-    int radius;
-    int spread;
-
-    bool operator==(const ShadowKey&) const = default;
-};
-
-size_t qHash(const ShadowKey& key, size_t seed = 0)
-{
-    return qHashMulti(
-        seed, key.size.width(), key.size.height(), key.text, key.flags, key.font, key.color, key.radius, key.spread);
-}
-
-// Every button state and panel of a few windows at once: a themed window
-// repaints its controls on each focus change and each message.
-constexpr qsizetype gradientBudgetBytes = 8 * 1024 * 1024;
-// Shadows are kept cropped to their letters, so these are small.
-constexpr qsizetype shadowBudgetBytes = 4 * 1024 * 1024;
-
-// A blur or a halo wider than this reads as no shadow at all, and the
-// picture around the text grows with it.
-constexpr int widestShadow = 64;
-
-QImage cachedGradient(const QSize& size, const TBCGradient& gradient)
-{
-    static PaintCache<GradientKey> gradients(gradientBudgetBytes);
-    return gradients.picture(GradientKey(size, gradient), [&] { return bcGradientImage(size, gradient); });
-}
-
-// The shadow's picture, cropped to where it has colour; its offset is where
-// it stands from the text area's top left corner.
-QImage textShadow(
-    const QSize& size, const QString& text, int flags, const QFont& font, const QColor& color, int radius, int spread)
-{
-    const int margin = radius * 2 + spread;
-    QImage shadow(size + QSize(2 * margin, 2 * margin), QImage::Format_ARGB32_Premultiplied);
-    shadow.fill(Qt::transparent);
-    {
-        QPainter shadowPainter(&shadow);
-        shadowPainter.setFont(font);
-        shadowPainter.setPen(color);
-        // Grown by drawing the text at every offset within the spread's disc.
-        for (int dy = -spread; dy <= spread; ++dy) {
-            for (int dx = -spread; dx <= spread; ++dx) {
-                if (dx * dx + dy * dy <= spread * spread)
-                    shadowPainter.drawText(QRect(QPoint(margin + dx, margin + dy), size), flags, text);
-            }
-        }
-    }
-    const QRect coloured = boxBlur(shadow, radius);
-    if (coloured.isEmpty())
-        return QImage();
-    QImage cropped = shadow.copy(coloured);
-    cropped.setOffset(coloured.topLeft() - QPoint(margin, margin));
-    return cropped;
 }
 
 } // namespace
@@ -210,15 +110,36 @@ QImage bcGradientImage(const QSize& size, const TBCGradient& gradient)
         image.fill(start);
         return image;
     }
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const double t
-                = std::clamp(gradientPosition(gradient.GradientType, x + 0.5, y + 0.5, x1, y1, dx, dy), 0.0, 1.0);
-            line[x] = qRgb(static_cast<int>(start.red() + (end.red() - start.red()) * t),
-                static_cast<int>(start.green() + (end.green() - start.green()) * t),
-                static_cast<int>(start.blue() + (end.blue() - start.blue()) * t));
-        }
+    const double length2 = dx * dx + dy * dy;
+    switch (gradient.GradientType) {
+    case gtReflected:
+        fillGradient(
+            image, start, end, x1, y1, [&](double px, double py) { return std::abs((px * dx + py * dy) / length2); });
+        break;
+    case gtDiamond:
+        fillGradient(image, start, end, x1, y1, [&](double px, double py) {
+            const double along = (px * dx + py * dy) / length2;
+            const double across = (dx * py - dy * px) / length2;
+            return std::max(std::abs(along), std::abs(across));
+        });
+        break;
+    case gtRadial:
+        fillGradient(
+            image, start, end, x1, y1, [&](double px, double py) { return std::sqrt((px * px + py * py) / length2); });
+        break;
+    case gtAngular: {
+        const double startAngle = std::atan2(dy, dx);
+        fillGradient(image, start, end, x1, y1, [&](double px, double py) {
+            double turn = (std::atan2(py, px) - startAngle) / (2 * M_PI);
+            turn -= std::floor(turn);
+            return turn;
+        });
+        break;
+    }
+    case gtLinear:
+    default:
+        fillGradient(image, start, end, x1, y1, [&](double px, double py) { return (px * dx + py * dy) / length2; });
+        break;
     }
     return image;
 }
@@ -239,9 +160,9 @@ void bcPaintBackground(
         const QRect first(area.left(), area.top(), area.width(), split);
         const QRect second(area.left(), area.top() + split, area.width(), area.height() - split);
         if (!first.isEmpty())
-            painter.drawImage(first, cachedGradient(first.size(), *background.Gradient1));
+            painter.drawImage(first, bcKeptGradient(first.size(), *background.Gradient1));
         if (!second.isEmpty())
-            painter.drawImage(second, cachedGradient(second.size(), *background.Gradient2));
+            painter.drawImage(second, bcKeptGradient(second.size(), *background.Gradient2));
     }
     painter.restore();
 }
@@ -277,12 +198,7 @@ void bcPaintTextShadow(QPainter& painter, const QRect& area, const QString& text
 {
     if (text.isEmpty() || area.isEmpty())
         return;
-    radius = std::clamp(radius, 0, widestShadow);
-    spread = std::clamp(spread, 0, widestShadow);
-    static PaintCache<ShadowKey> shadows(shadowBudgetBytes);
-    const QImage shadow
-        = shadows.picture(ShadowKey { area.size(), text, flags, font.key(), color.rgba(), radius, spread },
-            [&] { return textShadow(area.size(), text, flags, font, color, radius, spread); });
+    const QImage shadow = bcKeptTextShadow(area.size(), text, flags, font, color, radius, spread);
     if (!shadow.isNull())
         painter.drawImage(area.topLeft() + offset + shadow.offset(), shadow);
 }

@@ -1,112 +1,105 @@
 #include "platform/lcl/boxBlur.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 namespace {
 
-// The smallest rectangle holding every pixel that is not fully transparent
-// (all four channels zero in premultiplied form); empty when there is none.
-QRect paintedPart(const QImage& image)
+// The smallest rectangle holding every value but zero; empty when there is
+// none.
+QRect nonZeroPart(const QImage& image)
 {
     int left = image.width();
     int right = -1;
     int top = image.height();
     int bottom = -1;
     for (int y = 0; y < image.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        int first = 0;
-        while (first < image.width() && line[first] == 0)
-            ++first;
-        if (first == image.width())
+        const uchar* line = image.constScanLine(y);
+        const uchar* end = line + image.width();
+        const uchar* first = std::find_if(line, end, [](uchar value) { return value != 0; });
+        if (first == end)
             continue;
-        int last = image.width() - 1;
-        while (line[last] == 0)
+        const uchar* last = end - 1;
+        while (*last == 0)
             --last;
-        left = std::min(left, first);
-        right = std::max(right, last);
+        left = std::min(left, static_cast<int>(first - line));
+        right = std::max(right, static_cast<int>(last - line));
         top = std::min(top, y);
         bottom = y;
     }
     return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
-struct ChannelSums {
-    int red = 0;
-    int green = 0;
-    int blue = 0;
-    int alpha = 0;
-
-    void add(QRgb pixel)
-    {
-        red += qRed(pixel);
-        green += qGreen(pixel);
-        blue += qBlue(pixel);
-        alpha += qAlpha(pixel);
-    }
-    void remove(QRgb pixel)
-    {
-        red -= qRed(pixel);
-        green -= qGreen(pixel);
-        blue -= qBlue(pixel);
-        alpha -= qAlpha(pixel);
-    }
-    QRgb average(int count) const { return qRgba(red / count, green / count, blue / count, alpha / count); }
-};
-
-// One box pass over one line (a row or a column) of `length` pixels, `step`
-// pixels apart, of which only [start, end) can hold colour: the window's sum
-// runs along the line, adding the pixel that enters and taking off the one
-// that leaves, so the cost does not grow with the box. The count that
-// divides is that of the window's pixels inside the image, transparent ones
-// included, as the image's own edge bounds the average.
-void blurLine(QRgb* line, std::ptrdiff_t step, int length, int start, int end, int box, std::vector<QRgb>& copy)
+// One box pass over one line (a row or a column) of `length` values,
+// `step` bytes apart, of which only [start, end) can be other than zero.
+// The window's sum runs along the line, adding the value that enters and
+// taking off the one that leaves, so the cost does not grow with the box.
+// The count that divides is that of the window's values inside the image,
+// zeros included: the image's own edge bounds the average.
+void blurLine(uchar* line, std::ptrdiff_t step, int length, int start, int end, int box, std::vector<uchar>& copy)
 {
     const int size = end - start;
     copy.resize(static_cast<size_t>(size));
     for (int index = 0; index < size; ++index)
         copy[static_cast<size_t>(index)] = line[(start + index) * step];
-    ChannelSums sums;
+    const auto value = [&](int index) { return static_cast<int>(copy[static_cast<size_t>(index)]); };
+    int sum = 0;
     for (int index = 0; index <= std::min(box, size - 1); ++index)
-        sums.add(copy[static_cast<size_t>(index)]);
-    for (int index = 0; index < size; ++index) {
+        sum += value(index);
+    const auto near = [&](int index) {
         const int position = start + index;
         const int count = std::min(position + box, length - 1) - std::max(position - box, 0) + 1;
-        line[position * step] = sums.average(count);
+        line[position * step] = static_cast<uchar>(sum / count);
         if (index + box + 1 < size)
-            sums.add(copy[static_cast<size_t>(index + box + 1)]);
+            sum += value(index + box + 1);
         if (index - box >= 0)
-            sums.remove(copy[static_cast<size_t>(index - box)]);
+            sum -= value(index - box);
+    };
+    // Away from the ends of the part, the window lies whole inside it (and
+    // so inside the image), and both values that move are at hand.
+    const int firstWhole = std::min(box, size);
+    const int lastWhole = size - box - 2;
+    const int window = 2 * box + 1;
+    int index = 0;
+    for (; index < firstWhole; ++index)
+        near(index);
+    for (; index <= lastWhole; ++index) {
+        line[(start + index) * step] = static_cast<uchar>(sum / window);
+        sum += value(index + box + 1) - value(index - box);
     }
+    for (; index < size; ++index)
+        near(index);
 }
 
 } // namespace
 
 QRect boxBlur(QImage& image, int radius)
 {
-    Q_ASSERT(image.depth() == 32);
-    const QRect painted = paintedPart(image);
-    if (radius <= 0 || painted.isEmpty())
-        return painted;
+    Q_ASSERT(image.depth() == 8);
+    const QRect nonZero = nonZeroPart(image);
+    if (radius <= 0 || nonZero.isEmpty())
+        return nonZero;
     // A box as long as the image already averages every line as a whole.
     const int box = std::min(std::max(1, radius / 2), std::max(image.width(), image.height()));
     constexpr int passes = 3;
-    // Each pass carries colour one box further; beyond that the image stays
-    // transparent and is left alone.
-    const int reach = passes * box;
-    const QRect part = painted.adjusted(-reach, -reach, reach, reach) & image.rect();
-
-    // Scanlines of 32-bit images are 32-bit aligned, so a column steps by a
-    // whole number of pixels.
-    auto* pixels = reinterpret_cast<QRgb*>(image.bits());
-    const std::ptrdiff_t stride = image.bytesPerLine() / static_cast<std::ptrdiff_t>(sizeof(QRgb));
-    std::vector<QRgb> copy;
+    // Each pass down the columns or along the rows carries the values one
+    // box further that way; beyond that the image stays zero and is left
+    // alone.
+    const auto grown = [&](int across, int down) {
+        return nonZero.adjusted(-across * box, -down * box, across * box, down * box) & image.rect();
+    };
+    uchar* bytes = image.bits();
+    const std::ptrdiff_t stride = image.bytesPerLine();
+    std::vector<uchar> copy;
     for (int pass = 0; pass < passes; ++pass) {
-        for (int x = part.left(); x <= part.right(); ++x)
-            blurLine(pixels + x, stride, image.height(), part.top(), part.bottom() + 1, box, copy);
-        for (int y = part.top(); y <= part.bottom(); ++y)
-            blurLine(pixels + y * stride, 1, image.width(), part.left(), part.right() + 1, box, copy);
+        const QRect columns = grown(pass, pass + 1);
+        for (int x = columns.left(); x <= columns.right(); ++x)
+            blurLine(bytes + x, stride, image.height(), columns.top(), columns.bottom() + 1, box, copy);
+        const QRect rows = grown(pass + 1, pass + 1);
+        for (int y = rows.top(); y <= rows.bottom(); ++y)
+            blurLine(bytes + y * stride, 1, image.width(), rows.left(), rows.right() + 1, box, copy);
     }
-    return part;
+    return grown(passes, passes);
 }

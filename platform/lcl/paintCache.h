@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
-// Pictures that painting computes from a few values and would otherwise
-// compute again on every paint, kept between paints and across windows.
-// Bounded by bytes: the least recently used pictures go first.
+// Pictures that painting computes from a few values (or reads from a file)
+// and would otherwise make again on every paint, kept between paints and
+// across windows. Bounded by bytes: the least recently used go first.
 template <typename Key> class PaintCache {
 public:
     explicit PaintCache(qsizetype budgetBytes)
