@@ -27,7 +27,7 @@ void TFont::setName(const std::string& name)
 {
     if (name_ != name) {
         name_ = name;
-        emit changed();
+        announceChange();
     }
 }
 
@@ -35,7 +35,7 @@ void TFont::setSize(int points)
 {
     if (size_ != points) {
         size_ = points;
-        emit changed();
+        announceChange();
     }
 }
 
@@ -43,7 +43,7 @@ void TFont::setColor(TColor color)
 {
     if (color_ != color) {
         color_ = color;
-        emit changed();
+        announceChange();
     }
 }
 
@@ -51,7 +51,7 @@ void TFont::setStyle(int style)
 {
     if (style_ != style) {
         style_ = style;
-        emit changed();
+        announceChange();
     }
 }
 
@@ -61,7 +61,28 @@ void TFont::Assign(const TFont& other)
     size_ = other.size_;
     color_ = other.color_;
     style_ = other.style_;
+    announceChange();
+}
+
+void TFont::BeginUpdate()
+{
+    ++updates_;
+}
+
+void TFont::EndUpdate()
+{
+    if (updates_ == 0 || --updates_ > 0 || !changedInUpdate_)
+        return;
+    changedInUpdate_ = false;
     emit changed();
+}
+
+void TFont::announceChange()
+{
+    if (updates_ > 0)
+        changedInUpdate_ = true;
+    else
+        emit changed();
 }
 
 QFont TFont::toQFont(const QFont& base) const
