@@ -1,10 +1,44 @@
 #include "platform/lcl/graphics.h"
 
+#include "platform/lcl/paintCache.h"
 #include "platform/lcl/qtText.h"
 
+#include <QFileInfo>
 #include <QImageReader>
 
 #include <stdexcept>
+
+namespace {
+
+// A picture file as it stands on disk: a file written again is read again.
+struct PictureFile {
+    QString path;
+    qint64 modified;
+    qint64 size;
+
+    bool operator==(const PictureFile&) const = default;
+};
+
+size_t qHash(const PictureFile& file, size_t seed = 0)
+{
+    return qHashMulti(seed, file.path, file.modified, file.size);
+}
+
+// The windows show the same few icons again with every message and every
+// dialog; a decoded picture is kept rather than read and decoded each time.
+constexpr qsizetype pictureBudgetBytes = 4 * 1024 * 1024;
+
+QImage readPicture(const std::string& path)
+{
+    QImageReader reader(toQString(path));
+    QImage image = reader.read();
+    if (image.isNull())
+        throw std::runtime_error(
+            "Não foi possível carregar a imagem \"" + path + "\": " + toStdString(reader.errorString()));
+    return image;
+}
+
+} // namespace
 
 QColor toQColor(TColor color)
 {
@@ -111,10 +145,8 @@ void TFont::setNameQ(const QString& name)
 
 void TPicture::LoadFromFile(const std::string& path)
 {
-    QImageReader reader(toQString(path));
-    const QImage image = reader.read();
-    if (image.isNull())
-        throw std::runtime_error(
-            "Não foi possível carregar a imagem \"" + path + "\": " + toStdString(reader.errorString()));
-    pixmap_ = QPixmap::fromImage(image);
+    static PaintCache<PictureFile> pictures(pictureBudgetBytes);
+    const QFileInfo file(toQString(path));
+    const PictureFile key { file.absoluteFilePath(), file.lastModified().toMSecsSinceEpoch(), file.size() };
+    pixmap_ = QPixmap::fromImage(pictures.picture(key, [&] { return readPicture(path); }));
 }
