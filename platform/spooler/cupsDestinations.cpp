@@ -2,95 +2,55 @@
 
 #include <cups/cups.h>
 
-#include <cstdlib>
-#include <cstring>
+#include <algorithm>
 #include <iterator>
-#include <optional>
-#include <sys/stat.h>
+#include <strings.h>
 
+// Asked of the scheduler with only the attributes the list needs. The
+// client's own listing (cupsGetDests2) also asks for the default printer's
+// whole description without naming any attribute, twice, and reads it a
+// few bytes at a time at a cost that depends on how much of it has arrived;
+// it adds the printers it finds on the network that nobody installed, which
+// no job of this program could reach under their names.
 namespace platform::spooler {
-namespace {
 
-CupsDestinations listDestinations()
-{
-    cups_dest_t* list = nullptr;
-    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &list);
-    CupsDestinations destinations;
-    int defaultPosition = -1;
-    for (int index = 0; index < count; ++index) {
-        const cups_dest_t& destination = list[index];
-        if (destination.instance)
-            continue;
-        if (destination.is_default && defaultPosition < 0)
-            defaultPosition = static_cast<int>(destinations.names.size());
-        destinations.names.emplace_back(destination.name);
-    }
-    cupsFreeDests(count, list);
-    destinations.current = defaultPosition >= 0 ? defaultPosition : destinations.names.empty() ? -1 : 0;
-    return destinations;
-}
-
-void addFileMark(std::string& mark, const std::string& path)
-{
-    struct stat status { };
-    mark += '\n';
-    if (::stat(path.c_str(), &status) == 0)
-        mark += std::to_string(status.st_mtim.tv_sec) + "." + std::to_string(status.st_mtim.tv_nsec) + " "
-            + std::to_string(status.st_size);
-}
-
-// What a listing depends on, but for printers found on the network: the
-// scheduler's queues by name with the one it takes as default (the client
-// asks the scheduler for everything it knows of that printer, read a few
-// bytes at a time, and the receipt printer lists the destinations several
-// times per receipt), the variables that name the user's own default, and
-// the option files that may name it too. Nothing when the scheduler does
-// not answer.
-std::optional<std::string> listingMark()
+std::vector<std::string> cupsQueueNames()
 {
     ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
-    static const char* const attributes[] = { "printer-name", "printer-type" };
+    static const char* const attributes[] = { "printer-name" };
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
         static_cast<int>(std::size(attributes)), nullptr, attributes);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    std::vector<std::string> names;
     ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
     if (!response)
-        return std::nullopt;
-    std::string mark;
-    for (ipp_attribute_t* attribute = ippFirstAttribute(response); attribute; attribute = ippNextAttribute(response)) {
-        const char* name = ippGetName(attribute);
-        if (!name)
-            mark += '\n'; // the next printer
-        else if (std::strcmp(name, "printer-name") == 0)
-            mark += ippGetString(attribute, 0, nullptr);
-        else if (std::strcmp(name, "printer-type") == 0 && (ippGetInteger(attribute, 0) & CUPS_PRINTER_DEFAULT))
-            mark += " *";
-    }
+        return names;
+    for (ipp_attribute_t* attribute = ippFindAttribute(response, "printer-name", IPP_TAG_NAME); attribute;
+         attribute = ippFindNextAttribute(response, "printer-name", IPP_TAG_NAME))
+        names.emplace_back(ippGetString(attribute, 0, nullptr));
     ippDelete(response);
-    for (const char* variable : { "LPDEST", "PRINTER" }) {
-        mark += '\n';
-        if (const char* value = std::getenv(variable))
-            mark += value;
-    }
-    const char* serverRoot = std::getenv("CUPS_SERVERROOT");
-    addFileMark(mark, std::string(serverRoot ? serverRoot : "/etc/cups") + "/lpoptions");
-    if (const char* home = std::getenv("HOME"))
-        addFileMark(mark, std::string(home) + "/.cups/lpoptions");
-    return mark;
+    // As the client sorts its destinations.
+    std::stable_sort(names.begin(), names.end(),
+        [](const std::string& left, const std::string& right) { return strcasecmp(left.c_str(), right.c_str()) < 0; });
+    return names;
 }
 
-} // namespace
-
-const CupsDestinations& cupsDestinations()
+int cupsCurrentQueue(const std::vector<std::string>& names)
 {
-    static CupsDestinations listed;
-    static std::optional<std::string> listedMark;
-    // Taken before listing: a change in between lists again next time.
-    std::optional<std::string> mark = listingMark();
-    if (!mark || !listedMark || *mark != *listedMark) {
-        listed = listDestinations();
-        listedMark = std::move(mark);
-    }
-    return listed;
+    if (names.empty())
+        return -1;
+    // The client's own choice of default, asked of the scheduler by name with
+    // a short list of attributes. An instance is an option preset of a
+    // queue, not a printer of its own.
+    cups_dest_t* chosen = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
+    if (!chosen)
+        return 0;
+    auto found = names.end();
+    if (!chosen->instance)
+        found = std::find_if(names.begin(), names.end(),
+            [&](const std::string& name) { return strcasecmp(name.c_str(), chosen->name) == 0; });
+    cupsFreeDests(1, chosen);
+    return found == names.end() ? 0 : static_cast<int>(found - names.begin());
 }
 
 } // namespace platform::spooler

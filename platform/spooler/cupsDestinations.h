@@ -5,18 +5,13 @@
 
 namespace platform::spooler {
 
-// The print client's destinations: the queues by name, in its order, without
-// their instances (option presets of a queue, not printers of their own), and
-// the position among them of the one it uses when none is named (its
-// default, else the first; -1 with no queues).
-struct CupsDestinations {
-    std::vector<std::string> names;
-    int current = -1;
-};
+// The scheduler's queues, printers and classes, by name in the print
+// client's order.
+std::vector<std::string> cupsQueueNames();
 
-// The destinations as the client lists them now. A listing is reused until
-// the scheduler's queues, its default or the user's own choice of default
-// change.
-const CupsDestinations& cupsDestinations();
+// The position among the names of the queue used when none is named: the
+// user's default (LPDEST, PRINTER, the option files) or else the
+// scheduler's, when it is one of them, else the first; -1 with no names.
+int cupsCurrentQueue(const std::vector<std::string>& names);
 
 } // namespace platform::spooler

@@ -233,12 +233,12 @@ std::optional<std::pair<http_t*, std::string>> spooledTarget(const std::string& 
 
 std::vector<std::string> printerNames()
 {
-    return cupsDestinations().names;
+    return cupsQueueNames();
 }
 
 int currentPrinterIndex()
 {
-    return cupsDestinations().current;
+    return cupsCurrentQueue(cupsQueueNames());
 }
 
 std::optional<PrinterDetails> printerDetails(const std::string& name)

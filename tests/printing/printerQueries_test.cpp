@@ -94,8 +94,6 @@ TEST_F(PrinterQueries, NamesMatchIgnoringCaseAndSurroundingSpaces)
     }
 }
 
-// The list is kept between queries while the spooler's queues, its default
-// and the user's own choice of default stay as they were.
 TEST_F(PrinterQueries, ListAndCurrentPrinterFollowChangesDuringTheRun)
 {
     const TestSpooler& spooler = testSpooler();
@@ -116,6 +114,8 @@ TEST_F(PrinterQueries, ListAndCurrentPrinterFollowChangesDuringTheRun)
 
     ::setenv("PRINTER", spooler.rawQueue.c_str(), 1);
     EXPECT_EQ(platform::spooler::currentPrinterIndex(), position(spooler.rawQueue)) << "the user's own default";
+    ::setenv("PRINTER", "semfila", 1);
+    EXPECT_EQ(platform::spooler::currentPrinterIndex(), 0) << "a default that names no queue";
     ::unsetenv("PRINTER");
     EXPECT_EQ(platform::spooler::currentPrinterIndex(), position(spooler.pdfQueue));
 
