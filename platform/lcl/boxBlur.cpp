@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -32,18 +32,16 @@ QRect nonZeroPart(const QImage& image)
     return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
-// One box pass over one line (a row or a column) of `length` values,
-// `step` bytes apart, of which only [start, end) can be other than zero.
-// The window's sum runs along the line, adding the value that enters and
-// taking off the one that leaves, so the cost does not grow with the box.
-// The count that divides is that of the window's values inside the image,
-// zeros included: the image's own edge bounds the average.
-void blurLine(uchar* line, std::ptrdiff_t step, int length, int start, int end, int box, std::vector<uchar>& copy)
+// One box pass along a row of `length` values, of which only [start, end)
+// can be other than zero. The window's sum runs along the row, adding the
+// value that enters and taking off the one that leaves, so the cost does
+// not grow with the box. The count that divides is that of the window's
+// values inside the image, zeros included: the image's own edge bounds the
+// average.
+void blurRow(uchar* row, int length, int start, int end, int box, std::vector<uchar>& copy)
 {
     const int size = end - start;
-    copy.resize(static_cast<size_t>(size));
-    for (int index = 0; index < size; ++index)
-        copy[static_cast<size_t>(index)] = line[(start + index) * step];
+    copy.assign(row + start, row + end);
     const auto value = [&](int index) { return static_cast<int>(copy[static_cast<size_t>(index)]); };
     int sum = 0;
     for (int index = 0; index <= std::min(box, size - 1); ++index)
@@ -51,7 +49,7 @@ void blurLine(uchar* line, std::ptrdiff_t step, int length, int start, int end, 
     const auto near = [&](int index) {
         const int position = start + index;
         const int count = std::min(position + box, length - 1) - std::max(position - box, 0) + 1;
-        line[position * step] = static_cast<uchar>(sum / count);
+        row[position] = static_cast<uchar>(sum / count);
         if (index + box + 1 < size)
             sum += value(index + box + 1);
         if (index - box >= 0)
@@ -66,11 +64,51 @@ void blurLine(uchar* line, std::ptrdiff_t step, int length, int start, int end, 
     for (; index < firstWhole; ++index)
         near(index);
     for (; index <= lastWhole; ++index) {
-        line[(start + index) * step] = static_cast<uchar>(sum / window);
+        row[start + index] = static_cast<uchar>(sum / window);
         sum += value(index + box + 1) - value(index - box);
     }
     for (; index < size; ++index)
         near(index);
+}
+
+// The same pass down the columns of the part, all of them at once, row by
+// row: a sum per column runs down, so that each step reads and writes whole
+// rows.
+void blurColumns(QImage& image, const QRect& part, int box, std::vector<uchar>& copy, std::vector<int>& sums)
+{
+    const auto width = static_cast<size_t>(part.width());
+    const int rows = part.height();
+    uchar* bytes = image.bits();
+    const std::ptrdiff_t stride = image.bytesPerLine();
+    const auto at = [&](int row) { return bytes + (part.top() + row) * stride + part.left(); };
+    copy.resize(width * static_cast<size_t>(rows));
+    const auto copied = [&](int row) { return copy.data() + static_cast<size_t>(row) * width; };
+    for (int row = 0; row < rows; ++row)
+        std::memcpy(copied(row), at(row), width);
+    sums.assign(width, 0);
+    const auto enter = [&](int row) {
+        const uchar* values = copied(row);
+        for (size_t x = 0; x < width; ++x)
+            sums[x] += values[x];
+    };
+    const auto leave = [&](int row) {
+        const uchar* values = copied(row);
+        for (size_t x = 0; x < width; ++x)
+            sums[x] -= values[x];
+    };
+    for (int row = 0; row <= std::min(box, rows - 1); ++row)
+        enter(row);
+    for (int row = 0; row < rows; ++row) {
+        const int y = part.top() + row;
+        const int count = std::min(y + box, image.height() - 1) - std::max(y - box, 0) + 1;
+        uchar* line = at(row);
+        for (size_t x = 0; x < width; ++x)
+            line[x] = static_cast<uchar>(sums[x] / count);
+        if (row + box + 1 < rows)
+            enter(row + box + 1);
+        if (row - box >= 0)
+            leave(row - box);
+    }
 }
 
 } // namespace
@@ -93,13 +131,12 @@ QRect boxBlur(QImage& image, int radius)
     uchar* bytes = image.bits();
     const std::ptrdiff_t stride = image.bytesPerLine();
     std::vector<uchar> copy;
+    std::vector<int> sums;
     for (int pass = 0; pass < passes; ++pass) {
-        const QRect columns = grown(pass, pass + 1);
-        for (int x = columns.left(); x <= columns.right(); ++x)
-            blurLine(bytes + x, stride, image.height(), columns.top(), columns.bottom() + 1, box, copy);
+        blurColumns(image, grown(pass, pass + 1), box, copy, sums);
         const QRect rows = grown(pass + 1, pass + 1);
         for (int y = rows.top(); y <= rows.bottom(); ++y)
-            blurLine(bytes + y * stride, 1, image.width(), rows.left(), rows.right() + 1, box, copy);
+            blurRow(bytes + y * stride, image.width(), rows.left(), rows.right() + 1, box, copy);
     }
     return grown(passes, passes);
 }
