@@ -4,14 +4,19 @@
 # one message, the refusal, the result written) and a debit approved on the
 # payment simulator with its receipts printed raw on a private spooler and
 # SIM answered by the scripted operator. Instruction counts hold steady on a
-# busy machine where times do not. Prints each run's count and its ratio to
-# the bare program's; the goals are at most 2.5 for the refusal and 4 for
-# the approval.
+# busy machine where times do not, but for one thing: the print client
+# reads the default printer's description a few bytes at a time, at a cost
+# that depends on how much of it has arrived, which now and then adds some
+# 15 M to an approval. Each operation is therefore counted a few times and
+# its median kept. Prints each median, its ratio to the bare program's and
+# the range; the goals are at most 2.5 for the refusal and 4 for the
+# approval.
 #
 #   tests/bench/startup/instructions.sh [BUILD_FOLDER]    (default: build)
 #
-# With TEF_BENCH_CALLGRIND_DIR set, the callgrind files are kept there
-# (bare.out, refused.out, approved.out) for callgrind_annotate.
+# TEF_BENCH_RUNS sets the count of each operation (default 3). With
+# TEF_BENCH_CALLGRIND_DIR set, the callgrind files are kept there
+# (bare.out, refused-1.out, approved-1.out, ...) for callgrind_annotate.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$here/../../../scripts/setup.sh"
@@ -22,6 +27,7 @@ build="$(cd "${1:-$PROJECT_ROOT/build}" && pwd)"
 work="$(mktemp -d /tmp/tef-instructions-XXXXXX)"
 trap 'spooler_stop; rm -rf "$work"' EXIT
 spooler_start >/dev/null || { echo "sem spooler: ${TEF_TEST_SPOOLER_UNAVAILABLE:-}" >&2; exit 1; }
+runs="${TEF_BENCH_RUNS:-3}"
 kept="${TEF_BENCH_CALLGRIND_DIR:-$work}"
 mkdir -p "$kept"
 
@@ -62,18 +68,32 @@ count() {
     sed -n 's/^summary: //p' "$kept/$name.out"
 }
 
+# Counts an operation the given number of times; prints the counts.
+repeat() {
+    local name="$1" outcome="$2" run
+    shift 2
+    for run in $(seq 1 "$runs"); do
+        count "$name-$run" "$outcome" "$@"
+    done
+}
+
 bare=$(count bare "" "$work/bareWindow")
 scenario recusa.json
-refused=$(count refused nao "$base/bin/teftarvik" DEBITO 1000)
+refused=$(repeat refused nao "$base/bin/teftarvik" DEBITO 1000)
 scenario aprovacao.json
-approved=$(count approved sim "$base/bin/teftarvik" DEBITO 1000)
+approved=$(repeat approved sim "$base/bin/teftarvik" DEBITO 1000)
 [ -s "$TEF_TEST_RAW_CAPTURE" ] || { echo "approved: nada foi impresso" >&2; exit 1; }
 
 python3 - "$bare" "$refused" "$approved" <<'PY'
-import sys
-bare, refused, approved = (int(v) for v in sys.argv[1:4])
-print(f"{'':44}{'instructions (M)':>18}{'ratio':>8}{'goal':>8}")
-print(f"{'bare Qt window':44}{bare / 1e6:18.1f}{1:8.2f}{'':>8}")
-print(f"{'DEBITO 1000 refused at once':44}{refused / 1e6:18.1f}{refused / bare:8.2f}{2.5:8.2f}")
-print(f"{'DEBITO 1000 approved, raw receipts, SIM':44}{approved / 1e6:18.1f}{approved / bare:8.2f}{4:8.2f}")
+import statistics, sys
+bare = int(sys.argv[1])
+runs = {name: [int(v) for v in text.split()] for name, text in (("refused", sys.argv[2]), ("approved", sys.argv[3]))}
+print(f"{'':44}{'instructions (M)':>18}{'ratio':>8}{'goal':>8}{'range (M)':>16}")
+print(f"{'bare Qt window':44}{bare / 1e6:18.1f}{1:8.2f}")
+for name, label, goal in (("refused", "DEBITO 1000 refused at once", 2.5),
+                          ("approved", "DEBITO 1000 approved, raw receipts, SIM", 4)):
+    counts = runs[name]
+    median = statistics.median(counts)
+    spread = f"{min(counts) / 1e6:.1f}-{max(counts) / 1e6:.1f}"
+    print(f"{label:44}{median / 1e6:18.1f}{median / bare:8.2f}{goal:8.2f}{spread:>16}")
 PY
