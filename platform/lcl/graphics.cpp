@@ -147,6 +147,11 @@ void TPicture::LoadFromFile(const std::string& path)
 {
     static PaintCache<PictureFile> pictures(pictureBudgetBytes);
     const QFileInfo file(toQString(path));
+    if (!file.isFile()) {
+        // Nothing on disk to keep a picture for: the reader says why.
+        pixmap_ = QPixmap::fromImage(readPicture(path));
+        return;
+    }
     const PictureFile key { file.absoluteFilePath(), file.lastModified().toMSecsSinceEpoch(), file.size() };
     pixmap_ = QPixmap::fromImage(pictures.picture(key, [&] { return readPicture(path); }));
 }
