@@ -194,7 +194,7 @@ void mail_config()
     TVJForm form;
     traced("mail_config", [&] {
         form.form_start("CONFIGURAÇÃO DE E-MAIL", 500, 350, true, false, true);
-        form.form_fillbuttons({ fbSave, fbCancel }, { VK_F1 + 1, VK_ESCAPE }, false);
+        form.form_fillbuttons({ fbSave, fbCancel }, { VK_F2, VK_ESCAPE }, false);
         form.form_addedit("edmail", "Meu e-mail:", mail_loadstring("email", ""), fpLeftHalf, 0);
         form.form_addedit("ednome", "Meu nome:", mail_loadstring("nome", ""), fpRightHalf, 0);
         form.form_addedit("edhost", "Host SMTP:", mail_loadstring("smtp", ""), fpLeftHalf, 0);
@@ -232,7 +232,7 @@ void mail_send(
             }
         }
         form.form_start("ENVIO DE E-MAIL", 500, 350, true, false, true);
-        form.form_fillbuttons({ fbOk, fbCancel }, { VK_F1 + 1, VK_ESCAPE }, false);
+        form.form_fillbuttons({ fbOk, fbCancel }, { VK_F2, VK_ESCAPE }, false);
         form.form_addedit("eddest", "E-mail destionatário:", recipient, fpLeftHalf, 0);
         form.form_addedit("edsubj", "Assunto:", subject, fpRightHalf, 0);
         if (TMemo* memo = form.form_addmemo("memens", "Mensagem:", message, fpFull))

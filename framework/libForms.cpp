@@ -392,8 +392,9 @@ void TVJForm::form_onshow()
 void TVJForm::form_keydown(TObject*, int& key, TShiftState shift)
 {
     guarded("TVJForm.form_keydown", [&] {
-        if (TControl* focused = Screen().ActiveControl())
-            ctr_keydown(focused, key, shift);
+        // Also with no control focused (a message box's buttons take no
+        // focus): the screen editor's Ctrl+E comes before anything else.
+        ctr_keydown(Screen().ActiveControl(), key, shift);
         for (const TVJFormButton& button : Buttons) {
             if (button.Key == key) {
                 form_buttonclick(button.Control);

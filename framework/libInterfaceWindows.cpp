@@ -14,8 +14,10 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -92,28 +94,20 @@ std::optional<int> tagFontStyle(int tag)
 
 // A setting an object publishes, looked up by name. Every focus change
 // dresses every control of the window, so each class's settings are looked
-// up once and remembered; the names are the literals of this file.
+// up once and remembered, under names of their own: a caller's text may not
+// outlive the call.
 QMetaProperty published(const QObject* object, std::string_view name)
 {
-    struct Key {
-        const QMetaObject* meta;
-        std::string_view name;
-        bool operator==(const Key&) const = default;
-    };
-    struct KeyHash {
-        size_t operator()(const Key& key) const
-        {
-            return std::hash<const void*>()(key.meta) ^ std::hash<std::string_view>()(key.name);
-        }
-    };
-    static std::unordered_map<Key, QMetaProperty, KeyHash> known;
+    static std::unordered_map<const QMetaObject*, std::map<std::string, QMetaProperty, std::less<>>> known;
     const QMetaObject* meta = object->metaObject();
-    const auto [entry, added] = known.try_emplace(Key { meta, name });
-    if (added) {
-        const int index = meta->indexOfProperty(std::string(name).c_str());
-        entry->second = index >= 0 ? meta->property(index) : QMetaProperty();
-    }
-    return entry->second;
+    std::map<std::string, QMetaProperty, std::less<>>& properties = known[meta];
+    if (const auto found = properties.find(name); found != properties.end())
+        return found->second;
+    const std::string owned(name);
+    const int index = meta->indexOfProperty(owned.c_str());
+    const QMetaProperty property = index >= 0 ? meta->property(index) : QMetaProperty();
+    properties.emplace(owned, property);
+    return property;
 }
 
 // Settings by name through the property system: an object that does not

@@ -7,7 +7,7 @@
 #include "framework/libReportPreview.h"
 #include "framework/libString.h"
 #include "framework/libSystem.h"
-#include "framework/liblog.h"
+#include "framework/reportLog.h"
 #include "framework/textCodec.h"
 #include "platform/lcl/qtText.h"
 #include "platform/report/reportPrinter.h"
@@ -23,16 +23,6 @@ TVJCupomGeometry cupom_geometry;
 namespace {
 
 namespace report = platform::report;
-
-// Failures of this unit are reported as "libreport"; entries of some routines
-// are traced as "libReport". Both names are fixed: they name the log files.
-constexpr std::string_view failureUnit = "libreport";
-constexpr std::string_view traceUnit = "libReport";
-
-template <typename Body> auto guarded(std::string_view tracedAs, std::string_view routine, Body&& body)
-{
-    return log_tracedas(tracedAs, failureUnit, routine, std::forward<Body>(body));
-}
 
 // The engine's printer, shared by every report as the one printer object of
 // the window library is: a report that names no valid printer keeps the one
@@ -96,7 +86,7 @@ private:
 
 bool TVJReport::rep_create()
 {
-    return guarded(traceUnit, "TVJReport.rep_create", [&] {
+    return reportGuarded(reportTraceUnit, "TVJReport.rep_create", [&] {
         if (kind == rkReceipt && cupom_geometry.width < 54) {
             dlg_error("A largura do cupom não pode ser inferior a 54 mm!");
             return false;
@@ -168,7 +158,7 @@ void TVJReport::rep_font(std::uint16_t flags)
 
 void TVJReport::rep_band(platform::report::BandType type, bool bottomBorder, int height)
 {
-    guarded(failureUnit, "TVJReport.rep_band", [&] {
+    reportGuarded(reportFailureUnit, "TVJReport.rep_band", [&] {
         if (!rlreport)
             throw std::runtime_error("O relatório não foi criado");
         report::Band& added = rlreport->addBand();
@@ -191,7 +181,7 @@ void TVJReport::rep_band(platform::report::BandType type, bool bottomBorder, int
 void TVJReport::rep_line(const std::vector<std::string>& texts, const std::vector<std::uint8_t>& alignments,
     const std::vector<double>& widths, int top, const std::vector<int>& kinds)
 {
-    guarded(failureUnit, "TVJReport.rep_line", [&] {
+    reportGuarded(reportFailureUnit, "TVJReport.rep_line", [&] {
         if (alignments.size() < texts.size() || widths.size() < texts.size() || kinds.size() < texts.size())
             throw std::invalid_argument(
                 "Linha com " + std::to_string(texts.size()) + " colunas e menos alinhamentos, larguras ou tipos");
@@ -209,7 +199,7 @@ void TVJReport::rep_line(const std::vector<std::string>& texts, const std::vecto
 platform::report::Control* TVJReport::rep_control(
     const std::string& text, std::uint8_t alignment, int top, double left, double width, int controlKind)
 {
-    return guarded(failureUnit, "TVJReport.rep_control", [&]() -> report::Control* {
+    return reportGuarded(reportFailureUnit, "TVJReport.rep_control", [&]() -> report::Control* {
         if (!band)
             throw std::runtime_error("Nenhuma banda para receber o controle");
         FontSizeRestorer restorer(fontsize);
@@ -334,7 +324,7 @@ platform::report::Control* TVJReport::rep_control(
 
 void TVJReport::rep_space(double height)
 {
-    guarded(failureUnit, "TVJReport.rep_space", [&] {
+    reportGuarded(reportFailureUnit, "TVJReport.rep_space", [&] {
         if (kind != rkReceipt)
             return;
         rep_band(btSummary, false, static_cast<int>(std::lround(rep_fator() * height)));
@@ -343,7 +333,7 @@ void TVJReport::rep_space(double height)
 
 double TVJReport::rep_fator()
 {
-    return guarded(failureUnit, "TVJReport.rep_fator", [&] {
+    return reportGuarded(reportFailureUnit, "TVJReport.rep_fator", [&] {
         if (!rlreport)
             return 1.0;
         return rlreport->heightPixels() / rlreport->pageSize().height();
@@ -352,7 +342,7 @@ double TVJReport::rep_fator()
 
 void TVJReport::rep_preview(const std::string& recipient)
 {
-    guarded(traceUnit, "TVJReport.rep_preview", [&] {
+    reportGuarded(reportTraceUnit, "TVJReport.rep_preview", [&] {
         if (busy)
             return;
         if (!rlreport)
@@ -368,7 +358,7 @@ void TVJReport::rep_preview(const std::string& recipient)
 
 void TVJReport::rep_print()
 {
-    guarded(traceUnit, "TVJReport.rep_print", [&] {
+    reportGuarded(reportTraceUnit, "TVJReport.rep_print", [&] {
         if (busy)
             return;
         if (!rlreport)
@@ -381,7 +371,7 @@ void TVJReport::rep_print()
 
 void TVJReport::rep_free()
 {
-    guarded(traceUnit, "TVJReport.rep_free", [&] {
+    reportGuarded(reportTraceUnit, "TVJReport.rep_free", [&] {
         band = nullptr;
         control = nullptr;
         feedband_ = nullptr;
@@ -393,7 +383,7 @@ void TVJReport::rep_free()
 void TVJReport::rep_beforeprint(platform::report::Report& sender, bool& printIt)
 {
     printIt = true;
-    guarded(failureUnit, "TVJReport.rep_beforeprint", [&] {
+    reportGuarded(reportFailureUnit, "TVJReport.rep_beforeprint", [&] {
         if (kind != rkReceipt)
             return;
         double total = 0;
@@ -421,7 +411,7 @@ void TVJReport::rep_beforeprint(platform::report::Report& sender, bool& printIt)
 void TVJReport::rep_beforeprintband(platform::report::Band&, bool& printIt)
 {
     printIt = true;
-    guarded(failureUnit, "TVJReport.rep_beforeprintband", [&] {
+    reportGuarded(reportFailureUnit, "TVJReport.rep_beforeprintband", [&] {
         for (const TVJReportNullField& item : nullfields) {
             if (item.control && datasource)
                 item.control->visible = datasource->field(toQString(item.field)).has_value();
@@ -495,7 +485,7 @@ std::string_view cutBytes(TVJCupomPageCut pagecut)
 
 void TVJReportCupom::cupom_loadconfig()
 {
-    guarded(traceUnit, "TVJReportCupom.cupom_loadconfig", [&] {
+    reportGuarded(reportTraceUnit, "TVJReportCupom.cupom_loadconfig", [&] {
         const std::vector<std::string> printers = platform::spooler::printerNames();
         if (!printers.empty()) {
             const int current = platform::spooler::currentPrinterIndex();
@@ -518,7 +508,7 @@ void TVJReportCupom::cupom_loadconfig()
 
 void TVJReportCupom::cupom_saveconfig()
 {
-    guarded(traceUnit, "TVJReportCupom.cupom_saveconfig", [&] {
+    reportGuarded(reportTraceUnit, "TVJReportCupom.cupom_saveconfig", [&] {
         ini_savestring(inifile, section, "printername", printername);
         ini_savestring(inifile, section, "style", cupom_stylename(style));
         ini_saveinteger(inifile, section, "paperwidth", paperwidth);
@@ -547,7 +537,7 @@ void readIntegerField(TVJForm& form, const char* name, int& field)
 void TVJReportCupom::cupom_config()
 {
     TVJForm form;
-    guarded(traceUnit, "TVJReportCupom.cupom_config", [&] {
+    reportGuarded(reportTraceUnit, "TVJReportCupom.cupom_config", [&] {
         cupom_loadconfig();
         form.form_start("CONFIGURAÇÃO DE CUPOM", 500, 350, true, false, true);
         form.form_fillbuttons({ fbSave, fbCancel }, { VK_F2, VK_ESCAPE }, false);
@@ -589,7 +579,7 @@ void TVJReportCupom::cupom_config()
 
 bool TVJReportCupom::cupom_start()
 {
-    return guarded(traceUnit, "TVJReportCupom.cupom_start", [&] {
+    return reportGuarded(reportTraceUnit, "TVJReportCupom.cupom_start", [&] {
         const std::vector<std::string> printers = platform::spooler::printerNames();
         if (printers.empty()) {
             dlg_error("Nenhuma impressora instalada para imprimir cupom!");
@@ -635,7 +625,7 @@ bool TVJReportCupom::cupom_start()
 
 void TVJReportCupom::cupom_line(const std::string& text, std::uint8_t alignment)
 {
-    guarded(traceUnit, "TVJReportCupom.cupom_line", [&] {
+    reportGuarded(reportTraceUnit, "TVJReportCupom.cupom_line", [&] {
         if (isTextStyle(style)) {
             if (paperwidth < 1)
                 throw std::invalid_argument(
@@ -666,7 +656,7 @@ void TVJReportCupom::cupom_line(const std::string& text, std::uint8_t alignment)
 
 void TVJReportCupom::cupom_finish()
 {
-    guarded(traceUnit, "TVJReportCupom.cupom_finish", [&] {
+    reportGuarded(reportTraceUnit, "TVJReportCupom.cupom_finish", [&] {
         if (style == csTextDirect) {
             if (!portfile)
                 throw std::runtime_error("O cupom não foi aberto");
@@ -694,7 +684,7 @@ void TVJReportCupom::cupom_finish()
 
 void TVJReportCupom::cupom_papercut()
 {
-    guarded(traceUnit, "TVJReportCupom.cupom_papercut", [&] {
+    reportGuarded(reportTraceUnit, "TVJReportCupom.cupom_papercut", [&] {
         if (style != csTextRaw || !rawjob)
             return;
         const std::string_view bytes = cutBytes(pagecut);
@@ -705,5 +695,5 @@ void TVJReportCupom::cupom_papercut()
 
 std::string TVJReportCupom::GetTextToPrint(const std::string& text)
 {
-    return guarded(traceUnit, "TVJReportCupom.GetTextToPrint", [&] { return str_removeacento(text); });
+    return reportGuarded(reportTraceUnit, "TVJReportCupom.GetTextToPrint", [&] { return str_removeacento(text); });
 }

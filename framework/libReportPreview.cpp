@@ -6,7 +6,7 @@
 #include "framework/libInterface.h"
 #include "framework/libInterfaceWindows.h"
 #include "framework/libSystem.h"
-#include "framework/liblog.h"
+#include "framework/reportLog.h"
 #include "framework/textCodec.h"
 #include "platform/lcl/bcControls.h"
 #include "platform/lcl/extCtrls.h"
@@ -16,12 +16,12 @@
 #include "platform/report/previewControl.h"
 #include "platform/report/reportExport.h"
 #include "platform/report/reportPrinter.h"
+#include "platform/workFolder.h"
 
 #include <QDir>
 #include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QTemporaryDir>
 
 #include <cmath>
 #include <memory>
@@ -30,15 +30,6 @@
 namespace {
 
 namespace report = platform::report;
-
-// Failures are reported as "libreport", entries traced as "libReport".
-constexpr std::string_view failureUnit = "libreport";
-constexpr std::string_view traceUnit = "libReport";
-
-template <typename Body> void guarded(std::string_view routine, Body&& body)
-{
-    log_tracedas(traceUnit, failureUnit, routine, std::forward<Body>(body));
-}
 
 struct PreviewButton {
     const char* name;
@@ -170,7 +161,7 @@ void TRLPreview::resizeEvent(QResizeEvent* event)
 
 void TVJReportPreview::pre_executar()
 {
-    guarded("TVJReportPreview.pre_executar", [&] {
+    reportGuarded(reportTraceUnit, "TVJReportPreview.pre_executar", [&] {
         if (busy)
             return;
         if (!rlreport)
@@ -245,7 +236,7 @@ void TVJReportPreview::pre_executar()
 
 void TVJReportPreview::pre_update()
 {
-    guarded("TVJReportPreview.pre_update", [&] {
+    reportGuarded(reportTraceUnit, "TVJReportPreview.pre_update", [&] {
         if (!preview)
             return;
         const report::PreviewControl& control = *preview->Preview();
@@ -259,7 +250,7 @@ void TVJReportPreview::pre_update()
 
 void TVJReportPreview::pre_keydown(TObject*, int& key, TShiftState)
 {
-    guarded("TVJReportPreview.pre_keydown", [&] {
+    reportGuarded(reportTraceUnit, "TVJReportPreview.pre_keydown", [&] {
         if (key != VK_ESCAPE)
             return;
         key = 0;
@@ -270,7 +261,7 @@ void TVJReportPreview::pre_keydown(TObject*, int& key, TShiftState)
 void TVJReportPreview::pre_evento(TObject* sender)
 {
     bool updates = true;
-    guarded("TVJReportPreview.pre_evento", [&] {
+    reportGuarded(reportTraceUnit, "TVJReportPreview.pre_evento", [&] {
         const auto* button = qobject_cast<TBCButton*>(sender);
         if (!button || !preview || !rlreport)
             return;
@@ -338,6 +329,8 @@ void TVJReportPreview::printTwoCopies()
         dlg_error("Só é possível imprimir relatórios em 2 vias na mesma página caso o relatório só tenha 1 página!");
         return;
     }
+    if (refusedAsEmpty("O relatório está vazio, não há o que imprimir em 2 vias!"))
+        return;
     const QSizeF page = rlreport->preparedPageSize();
     QImage source(static_cast<int>(std::lround(page.width() * report::pixelsPerMillimetre)),
         static_cast<int>(std::lround(page.height() * report::pixelsPerMillimetre)), QImage::Format_RGB32);
@@ -378,28 +371,41 @@ void TVJReportPreview::printTwoCopies()
 
 void TVJReportPreview::sendByMail()
 {
+    if (refusedAsEmpty("O relatório está vazio, não há o que enviar por e-mail!"))
+        return;
     // The PDF lives in a private folder of the system's temporary files,
     // under the name the recipient sees, and goes with the folder however
-    // the sending ends.
-    QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/teftarvik-relatorio-XXXXXX"));
-    if (!folder.isValid())
-        throw std::runtime_error("Não foi possível criar o arquivo do relatório: " + toStdString(folder.errorString()));
-    const QString path = folder.filePath(QStringLiteral("relatorio.pdf"));
-    report::exportPdf(*rlreport, path);
+    // the sending ends; a folder that a killed send left goes at the next.
+    const platform::WorkFolder folder(toStdString(QDir::tempPath()), "teftarvik-relatorio-");
+    const std::string path = folder.filePath("relatorio.pdf");
+    report::exportPdf(*rlreport, toQString(path));
     preview->Preview()->refresh();
-    mail_send(recipient, "", "", toStdString(path));
+    mail_send(recipient, "", "", path);
 }
 
 void TVJReportPreview::save()
 {
     preview->Preview()->setZoomFactor(100);
     rlreport->title = QStringLiteral("Relatório");
+    if (refusedAsEmpty("O relatório está vazio, não há o que salvar!"))
+        return;
     std::string path;
     dlg_save(saveFilter(), "*.pdf", "", "", path);
     if (isBlankText(path))
         return;
     report::saveReport(*rlreport, toQString(path));
     preview->Preview()->refresh();
+}
+
+// A report without pages has nothing to save, send or print: the operator
+// is told so instead of getting an empty file, a message without its
+// attachment or blank sheets.
+bool TVJReportPreview::refusedAsEmpty(const std::string& message)
+{
+    if (rlreport->pageCount() > 0)
+        return false;
+    dlg_error(message);
+    return true;
 }
 
 void TVJReportPreview::close()

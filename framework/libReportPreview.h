@@ -70,5 +70,7 @@ public:
     void close();
 
 private:
+    bool refusedAsEmpty(const std::string& message);
+
     TForm* form_ = nullptr;
 };

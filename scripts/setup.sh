@@ -66,6 +66,9 @@ TEST_PACKAGES+=(qt6-translations-l10n)
 TEST_PACKAGES+=(dpkg-dev)
 # The printing tests print on a spooler of their own (scripts/spooler.sh).
 TEST_PACKAGES+=(cups cups-client cups-bsd printer-driver-cups-pdf ghostscript poppler-utils fonts-dejavu-core)
+# One test queue is an office printer on A4 paper, with the generic PDF
+# printer's PPD of cups-filters.
+TEST_PACKAGES+=(cups-filters)
 # The e-mail tests send to an SMTP server of their own (aiosmtpd, run by
 # Debian's python3) with STARTTLS and implicit TLS, on certificates of a test
 # authority made with openssl.

@@ -10,13 +10,16 @@
 #   tefpdf   PDF printer (cups-pdf) writing its files into a folder; default
 #   teffile  raw queue on a local device file, not shared: its port is the
 #            file's path, the target of the direct text style
+#   tefoffice an office printer on A4 paper: the PPD of a generic PDF printer
+#            (cups-filters) made A4, with unprintable margins and no custom
+#            paper sizes; the capture backend keeps what the printer gets
 # It exports what the tests read (CUPS_SERVER and TEF_TEST_*). When no
 # scheduler can be started it exports TEF_TEST_SPOOLER_UNAVAILABLE with the
 # reason, and the tests that need a spooler skip with it.
 # spooler_stop stops the scheduler and removes what spooler_start created.
 
-SPOOLER_PACKAGES=(cups cups-client cups-bsd printer-driver-cups-pdf libcups2-dev libzint-dev poppler-utils
-    fonts-dejavu-core ghostscript)
+SPOOLER_PACKAGES=(cups cups-client cups-bsd cups-filters printer-driver-cups-pdf libcups2-dev libzint-dev
+    poppler-utils fonts-dejavu-core ghostscript)
 
 _spooler_fail() {
     echo "Spooler de teste indisponível: $1" >&2
@@ -127,6 +130,9 @@ EOF
         || { _spooler_fail "a fila tefraw não foi criada"; return 1; }
     lpadmin -p teffile -E -v "file://$out/direct.out" -m raw -o printer-is-shared=false 2>>"$SPOOLER_DIR/log/lpadmin.out" \
         || { _spooler_fail "a fila teffile não foi criada"; return 1; }
+    lpadmin -p tefoffice -E -v "capture:$out/office.out" -P /usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd \
+        -o PageSize=A4 -o printer-is-shared=false 2>>"$SPOOLER_DIR/log/lpadmin.out" \
+        || { _spooler_fail "a fila tefoffice não foi criada (cups-filters)"; return 1; }
     if [ -e "$bin/backend/cups-pdf" ]; then
         lpadmin -p tefpdf -E -v "cups-pdf:/tef$$" -m lsb/usr/cups-pdf/CUPS-PDF_noopt.ppd \
             -o printer-is-shared=false 2>>"$SPOOLER_DIR/log/lpadmin.out" || { _spooler_fail "a fila tefpdf não foi criada"; return 1; }
@@ -142,6 +148,7 @@ EOF
     export TEF_TEST_RAW_QUEUE=tefraw TEF_TEST_RAW_CAPTURE="$out/raw.out"
     export TEF_TEST_FILE_QUEUE=teffile TEF_TEST_FILE_CAPTURE="$out/direct.out"
     export TEF_TEST_PDF_QUEUE=tefpdf TEF_TEST_PDF_FOLDER="$out/pdf"
+    export TEF_TEST_OFFICE_QUEUE=tefoffice TEF_TEST_OFFICE_CAPTURE="$out/office.out"
     echo "Spooler de teste em $CUPS_SERVER: filas $(lpstat -e | tr '\n' ' ')"
 }
 
@@ -156,6 +163,6 @@ spooler_stop() {
     if [ -n "${SPOOLER_DIR:-}" ]; then rm -rf "$SPOOLER_DIR"; fi
     SPOOLER_DIR=
     unset CUPS_SERVER TEF_TEST_SPOOLER_DIR TEF_TEST_RAW_QUEUE TEF_TEST_RAW_CAPTURE TEF_TEST_FILE_QUEUE \
-        TEF_TEST_FILE_CAPTURE TEF_TEST_PDF_QUEUE TEF_TEST_PDF_FOLDER
+        TEF_TEST_FILE_CAPTURE TEF_TEST_PDF_QUEUE TEF_TEST_PDF_FOLDER TEF_TEST_OFFICE_QUEUE TEF_TEST_OFFICE_CAPTURE
     return 0
 }

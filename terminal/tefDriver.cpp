@@ -102,10 +102,10 @@ TefResultKeys resultOf(const payment::ApprovedResponse& approved)
     };
 }
 
-// Undoes the approval in flight. "Not waiting" (5) means it is not charged
-// either, so the record goes then too; any other failure leaves the record
-// for the next run to try again.
-void undoApproval(const std::string& answer)
+// Undoes the approval in flight; true when the provider undid it. "Not
+// waiting" (5) means it is not charged either, so the record goes then too;
+// any other failure leaves the record for the next run to try again.
+bool undoApproval(const std::string& answer)
 {
     advanceRecordQuietly(TefPendingStage::Undoing, answer);
     const int code = tef_client().UndoPayment();
@@ -114,6 +114,17 @@ void undoApproval(const std::string& answer)
         dropRecordOfApproval();
     else
         advanceRecordQuietly(TefPendingStage::Approved);
+    return code == payment::resultCode::success;
+}
+
+// What the PDV reads of an approval the operator had undone, in place of an
+// earlier card's refusal, and beside a payment confirmed earlier in the
+// same transaction: which payment went, and that it was not charged.
+std::string undoneByTheOperator(const TefPending& record)
+{
+    const std::string details = tef_pendingdetails(record);
+    return "O pagamento foi desfeito a pedido do operador e não foi cobrado."
+        + (details.empty() ? std::string() : "\r\n" + details);
 }
 
 // SIM: confirms the payment once its outcome is ready to be put in place.
@@ -322,7 +333,9 @@ bool tef_confirm(bool print)
             if (state.cancelled)
                 continue;
             if (person.askYesNo("Tem certeza que deseja cancelar o pagamento?")) {
-                undoApproval("NÃO");
+                const TefPending undone = transactionRecord().value_or(TefPending {});
+                if (undoApproval("NÃO"))
+                    tef_outcomemessage(undoneByTheOperator(undone));
                 return false;
             }
             print = true;

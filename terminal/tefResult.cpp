@@ -114,6 +114,11 @@ void tef_error(const std::string& text)
     tef_message("ERRO", text, tmError);
 }
 
+void tef_outcomemessage(const std::string& text)
+{
+    tef_savemessage(messageFileName, withNotice(text));
+}
+
 void tef_setnotice(const std::string& text)
 {
     tef_state().notice = text;

@@ -63,6 +63,11 @@ void tef_savemessage(const std::string& fileName, const std::string& text);
 // Reports an error: the message file (with the run's notice about an
 // interrupted operation after it), then the message window in error mode.
 void tef_error(const std::string& text);
+// Leaves the text in the message file as the run's last word (with the
+// run's notice after it) without showing it: an outcome the operator chose
+// replaces an error reported earlier in the run, which is no longer why the
+// operation failed.
+void tef_outcomemessage(const std::string& text);
 // What became of an operation an earlier run left interrupted: written to
 // the message file at once, and after every error the run reports.
 void tef_setnotice(const std::string& text);

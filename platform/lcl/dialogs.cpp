@@ -4,7 +4,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 
@@ -19,20 +19,59 @@ QStringList nameFilters(const std::string& filter)
     return filters;
 }
 
+// "pdf" of "*.pdf", ".pdf" or "pdf".
+QString bareExtension(QString pattern)
+{
+    pattern.remove(QStringLiteral("*."));
+    pattern.remove(QLatin1Char('.'));
+    return pattern;
+}
+
+// The extension of a name filter's first pattern ("xlsx" of "Planilha do
+// Excel (*.xlsx)"); empty when the pattern names no one extension ("*",
+// "*.*").
+QString filterExtension(const QString& nameFilter)
+{
+    static const QRegularExpression firstPattern(QStringLiteral(R"(\(\s*\*\.([^\s*?;)]+)[\s;)])"));
+    const QRegularExpressionMatch match = firstPattern.match(nameFilter);
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+// A name typed without an extension takes the one of the type the operator
+// chose in the list, as the system's own save dialog does; the default
+// extension only when the chosen type names none. The suffix is settled
+// as the name is accepted, so that the dialog asks before replacing the
+// file that will really be written.
+class SaveFileDialog : public QFileDialog {
+public:
+    SaveFileDialog(QWidget* parent, const QString& title, const QString& folder, QString defaultExtension)
+        : QFileDialog(parent, title, folder, QString())
+        , defaultExtension_(std::move(defaultExtension))
+    {
+    }
+
+    void accept() override
+    {
+        const QString chosen = filterExtension(selectedNameFilter());
+        setDefaultSuffix(chosen.isEmpty() ? defaultExtension_ : chosen);
+        QFileDialog::accept();
+    }
+
+private:
+    QString defaultExtension_;
+};
+
 } // namespace
 
 bool TSaveDialog::Execute()
 {
     // Qt's own dialog, the same on every system, so that a person and a test
     // answer it alike.
-    QFileDialog dialog(QApplication::activeWindow(), toQString(Title), toQString(InitialDir), QString());
+    SaveFileDialog dialog(
+        QApplication::activeWindow(), toQString(Title), toQString(InitialDir), bareExtension(toQString(DefaultExt)));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setNameFilters(nameFilters(Filter));
-    QString extension = toQString(DefaultExt);
-    extension.remove(QStringLiteral("*."));
-    extension.remove(QLatin1Char('.'));
-    dialog.setDefaultSuffix(extension);
     if (!FileName.empty())
         dialog.selectFile(toQString(FileName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

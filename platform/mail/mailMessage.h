@@ -9,7 +9,9 @@
 // headers follow whatever sends them: every text that goes into a header
 // (address, display name, subject, file name) loses its control characters,
 // so that nothing typed can end a header line and start another; texts
-// beyond ASCII travel as encoded words; an address is one plain address.
+// beyond ASCII, and words too long for a header line, travel as encoded
+// words; long headers are folded at their blanks into lines a server takes;
+// an address is one plain address.
 namespace platform::mail {
 
 struct Account {
@@ -46,15 +48,17 @@ std::string withoutControls(std::string_view text);
 // Throws std::invalid_argument naming what was typed otherwise.
 std::string checkedAddress(std::string_view address, std::string_view role);
 
-// A header value: as it is when it is printable ASCII, else as encoded
-// words (RFC 2047, UTF-8, base64).
+// A header value: as it is when it is printable ASCII of words that fit a
+// header line, else as encoded words (RFC 2047, UTF-8, base64).
 std::string headerText(std::string_view text);
 
 // "Name" <address>, or <address> without a name.
 std::string mailbox(std::string_view name, std::string_view address);
 
 // The message's own header lines (From, To, Subject, Date, Message-ID),
-// each without its line end. The date is given in RFC 5322 form.
+// each without its line end; one longer than 78 characters is folded at its
+// blanks, CR LF before the blank that starts each continuation line. The
+// date is given in RFC 5322 form.
 std::vector<std::string> messageHeaders(const Message& message, const std::string& date);
 
 // The body with its line breaks made CR LF, as the wire has them.

@@ -2,19 +2,16 @@
 
 #include "platform/report/pageContent.h"
 #include "platform/report/reportPrinter.h"
+#include "platform/report/wholeFile.h"
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cmath>
 #include <stdexcept>
 
 namespace platform::report {
-
-// Shared with the other export files.
-void writeWholeFile(const QString& path, const QByteArray& bytes);
 
 namespace {
 
@@ -122,16 +119,6 @@ QByteArray boxStyle(const QRectF& box)
 }
 
 } // namespace
-
-void writeWholeFile(const QString& path, const QByteArray& bytes)
-{
-    // Written beside the target and renamed over it once complete: a
-    // failed export leaves the old file, or none, and no piece of its own.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw std::runtime_error(
-            "Não foi possível gravar o arquivo \"" + path.toStdString() + "\": " + file.errorString().toStdString());
-}
 
 void exportRtf(Report& report, const QString& path)
 {

@@ -1,24 +1,21 @@
 #include "platform/loadableModule.h"
 #include "platform/report/reportExport.h"
 #include "platform/report/spreadsheet.h"
+#include "platform/report/wholeFile.h"
 #include "platform/report/xlsxCalls.h"
+#include "platform/workFolder.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QFontMetricsF>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace platform::report {
-
-void writeWholeFile(const QString& path, const QByteArray& bytes);
 
 namespace {
 
@@ -129,22 +126,24 @@ void exportXlsx(Report& report, const QString& path)
     const Sheet sheet = sheetOf(pageContents(report));
 
     // The library writes the file itself: it is made in a private folder
-    // beside the target and moved over it once complete.
+    // beside the target and moved over it once complete. A folder that a
+    // killed save left there goes at the next save into the same folder.
     const QFileInfo target(path);
-    QTemporaryDir folder(target.absolutePath() + QStringLiteral("/.xlsx-XXXXXX"));
-    if (!folder.isValid())
-        throw std::runtime_error(
-            "Não foi possível gravar o arquivo \"" + path.toStdString() + "\": " + folder.errorString().toStdString());
-    const QByteArray made = QFile::encodeName(folder.filePath(QStringLiteral("relatorio.xlsx")));
+    std::optional<WorkFolder> folder;
+    try {
+        folder.emplace(target.absolutePath().toStdString(), ".xlsx-");
+    } catch (const std::runtime_error& failure) {
+        throw std::runtime_error("Não foi possível gravar o arquivo \"" + path.toStdString() + "\": " + failure.what());
+    }
+    const std::string made = folder->filePath("relatorio.xlsx");
 
     static const auto write = reinterpret_cast<WriteXlsx>(moduleEntry(spreadsheetModule, xlsxEntry));
     std::string failure;
-    write(sheet, sheetName, made, failure);
+    write(sheet, sheetName, QByteArray::fromStdString(made), failure);
     if (!failure.empty())
         throw std::runtime_error("Não foi possível gravar a planilha \"" + path.toStdString() + "\": " + failure);
     std::error_code error;
-    std::filesystem::rename(
-        std::filesystem::path(made.toStdString()), std::filesystem::path(path.toStdU16String()), error);
+    std::filesystem::rename(std::filesystem::path(made), std::filesystem::path(path.toStdU16String()), error);
     if (error)
         throw std::runtime_error(
             "Não foi possível gravar o arquivo \"" + path.toStdString() + "\": " + error.message());

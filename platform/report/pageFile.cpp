@@ -1,5 +1,7 @@
 #include "platform/report/reportExport.h"
 
+#include "platform/report/wholeFile.h"
+
 #include <QBuffer>
 #include <QDataStream>
 #include <QFile>
@@ -8,8 +10,6 @@
 #include <stdexcept>
 
 namespace platform::report {
-
-void writeWholeFile(const QString& path, const QByteArray& bytes);
 
 namespace {
 

@@ -44,6 +44,11 @@ std::unique_ptr<RawJob> startRawJob(const std::string& printerName, const std::s
     return calls().startRawJob(printerName, title);
 }
 
+std::optional<Paper> defaultPaper(const std::string& printerName)
+{
+    return calls().defaultPaper(printerName);
+}
+
 void printDocument(const std::string& printerName, const std::string& title, const Document& document)
 {
     calls().printDocument(printerName, title, document);

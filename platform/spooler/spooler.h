@@ -53,12 +53,35 @@ public:
 
 std::unique_ptr<RawJob> startRawJob(const std::string& printerName, const std::string& title);
 
+// A sheet of paper as a printer describes it, in millimetres.
+struct Paper {
+    // The spooler's name for it, which a document may ask for.
+    std::string media;
+    double width = 0;
+    double height = 0;
+    // The edges the printer cannot print on.
+    double leftMargin = 0;
+    double topMargin = 0;
+    double rightMargin = 0;
+    double bottomMargin = 0;
+};
+
+// The paper the printer of that name (the current printer when the name is
+// empty) prints on when a job asks for none; nothing when the printer does
+// not say (a queue that takes raw bytes). Throws std::runtime_error with
+// the spooler's reason when the printer is unknown or the spooler cannot be
+// reached.
+std::optional<Paper> defaultPaper(const std::string& printerName);
+
 // A document ready for the printer: PDF pages, all on sheets of one size.
 struct Document {
     std::string_view pdf;
     // The sheet as the printer feeds it, in millimetres.
     double sheetWidth = 0;
     double sheetHeight = 0;
+    // The paper the job asks for, by the spooler's name (a Paper's media);
+    // empty asks for paper of the sheet's size.
+    std::string media;
     int copies = 1;
     bool collate = true;
     enum class Sides { OneSided, TwoSidedLongEdge, TwoSidedShortEdge } sides = Sides::OneSided;

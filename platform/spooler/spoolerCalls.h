@@ -14,6 +14,7 @@ struct SpoolerCalls {
     std::string (*sharePath)(const std::string& computerName, const std::string& shareName);
     std::string (*computerName)();
     std::unique_ptr<RawJob> (*startRawJob)(const std::string& printerName, const std::string& title);
+    std::optional<Paper> (*defaultPaper)(const std::string& printerName);
     void (*printDocument)(const std::string& printerName, const std::string& title, const Document& document);
     std::unique_ptr<PrinterFile> (*openPrinterFile)(const std::string& target);
 };

@@ -13,6 +13,7 @@ TEF_MODULE_ENTRY const void* teftarvik_spooler_calls()
         spooler::sharePath,
         spooler::computerName,
         spooler::startRawJob,
+        spooler::defaultPaper,
         spooler::printDocument,
         spooler::openPrinterFile,
     };

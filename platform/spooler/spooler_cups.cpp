@@ -229,6 +229,51 @@ std::optional<std::pair<http_t*, std::string>> spooledTarget(const std::string& 
     return std::make_pair(connection, queue);
 }
 
+struct ResponseDeleter {
+    void operator()(ipp_t* response) const { ippDelete(response); }
+};
+
+// Hundredths of a millimetre, IPP's unit of paper.
+double millimetres(int hundredths)
+{
+    return hundredths / 100.0;
+}
+
+int integerOf(ipp_t* collection, const char* name)
+{
+    ipp_attribute_t* attribute = ippFindAttribute(collection, name, IPP_TAG_INTEGER);
+    return attribute ? ippGetInteger(attribute, 0) : 0;
+}
+
+// The paper of a media-col-default collection: its size and margins.
+std::optional<Paper> paperOfCollection(ipp_t* media)
+{
+    ipp_attribute_t* sizeAttribute = ippFindAttribute(media, "media-size", IPP_TAG_BEGIN_COLLECTION);
+    ipp_t* size = sizeAttribute ? ippGetCollection(sizeAttribute, 0) : nullptr;
+    if (!size || integerOf(size, "x-dimension") <= 0 || integerOf(size, "y-dimension") <= 0)
+        return std::nullopt;
+    Paper paper;
+    paper.width = millimetres(integerOf(size, "x-dimension"));
+    paper.height = millimetres(integerOf(size, "y-dimension"));
+    paper.leftMargin = millimetres(integerOf(media, "media-left-margin"));
+    paper.topMargin = millimetres(integerOf(media, "media-top-margin"));
+    paper.rightMargin = millimetres(integerOf(media, "media-right-margin"));
+    paper.bottomMargin = millimetres(integerOf(media, "media-bottom-margin"));
+    return paper;
+}
+
+// The printer of that name, or the current one when the name is empty.
+std::string printerOrCurrent(const std::string& printerName)
+{
+    if (!printerName.empty())
+        return printerName;
+    const std::vector<std::string> names = printerNames();
+    const int current = currentPrinterIndex();
+    if (current < 0 || static_cast<size_t>(current) >= names.size())
+        throw std::runtime_error("Nenhuma impressora instalada");
+    return names[static_cast<size_t>(current)];
+}
+
 } // namespace
 
 std::vector<std::string> printerNames()
@@ -280,20 +325,52 @@ std::unique_ptr<RawJob> startRawJob(const std::string& printerName, const std::s
     return std::make_unique<CupsJob>(CUPS_HTTP_DEFAULT, printerName, title);
 }
 
+std::optional<Paper> defaultPaper(const std::string& printerName)
+{
+    const std::string printer = printerOrCurrent(printerName);
+    // Asked of the scheduler itself: libcups's own answer
+    // (cupsGetDestMediaDefault) gave Letter for a queue whose PPD says A4.
+    char uri[1024];
+    if (httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
+            printer.c_str())
+        < HTTP_URI_STATUS_OK)
+        throw std::runtime_error("Nome de impressora inválido: \"" + printer + "\"");
+    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    static const char* const wanted[] = { "media-default", "media-col-default" };
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, wanted);
+    const std::unique_ptr<ipp_t, ResponseDeleter> response(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/"));
+    if (!response || ippGetStatusCode(response.get()) > IPP_STATUS_OK_CONFLICTING)
+        throw std::runtime_error("A impressora \"" + printer + "\" não informou o seu papel: " + lastError());
+
+    // The size and margins come with the default collection; a printer that
+    // gives only the paper's name gets the size the name carries.
+    ipp_attribute_t* name = ippFindAttribute(response.get(), "media-default", IPP_TAG_ZERO);
+    const char* media = name ? ippGetString(name, 0, nullptr) : nullptr;
+    ipp_attribute_t* collection = ippFindAttribute(response.get(), "media-col-default", IPP_TAG_BEGIN_COLLECTION);
+    std::optional<Paper> paper = collection ? paperOfCollection(ippGetCollection(collection, 0)) : std::nullopt;
+    if (!paper && media) {
+        if (const pwg_media_t* known = pwgMediaForPWG(media)) {
+            paper.emplace();
+            paper->width = millimetres(known->width);
+            paper->height = millimetres(known->length);
+        }
+    }
+    if (paper && media)
+        paper->media = media;
+    return paper;
+}
+
 void printDocument(const std::string& printerName, const std::string& title, const Document& document)
 {
-    std::string printer = printerName;
-    if (printer.empty()) {
-        const std::vector<std::string> names = printerNames();
-        const int current = currentPrinterIndex();
-        if (current < 0 || static_cast<size_t>(current) >= names.size())
-            throw std::runtime_error("Nenhuma impressora instalada");
-        printer = names[static_cast<size_t>(current)];
-    }
+    const std::string printer = printerOrCurrent(printerName);
     JobOptions options;
-    // The sheet of the pages, which the spooler would otherwise fit to its
-    // default paper.
-    options.add("media", "Custom." + decimal(document.sheetWidth) + "x" + decimal(document.sheetHeight) + "mm");
+    // The paper asked for, else the sheet of the pages, which the spooler
+    // would otherwise fit to its default paper.
+    options.add("media",
+        !document.media.empty()
+            ? document.media
+            : "Custom." + decimal(document.sheetWidth) + "x" + decimal(document.sheetHeight) + "mm");
     options.add("copies", std::to_string(std::max(1, document.copies)));
     if (document.copies > 1)
         options.add("multiple-document-handling",

@@ -65,7 +65,10 @@ TEST(PaymentRun, ApprovalDialogueSettlesAsTheOperatorAnswers)
         { "the confirmation fails with code 5", R"({ "ConfirmPayment": 5 })", { "Enter" }, true, failedResult,
             "ERRO AO CONFIRMAR PAGAMENTO\r\nPagamento não autorizado, pendente ou não encontrado.", 1,
             { "ConfirmPayment" } },
-        { "NÃO, then yes, undoes", "", { "Escape", "Enter" }, true, failedResult, nullptr, 1, { "UndoPayment" } },
+        { "NÃO, then yes, undoes", "", { "Escape", "Enter" }, true, failedResult,
+            "O pagamento foi desfeito a pedido do operador e não foi cobrado.\r\nBandeira: VISA\r\nNSU: 123\r\nValor: "
+            "R$ 15,00\r\nNúmero de Controle: 26030500042",
+            1, { "UndoPayment" } },
         { "NÃO, then no, prints again and asks again", "", { "Escape", "Escape", "Enter" }, true, approvalResult,
             nullptr, 2, { "ConfirmPayment" } },
         { "REIMPRIME three times", "", { "F2", "F2", "F2", "Enter" }, true, approvalResult, nullptr, 4,

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 // A send that ends "at once" ends well within this, also in a sanitized
@@ -116,6 +118,16 @@ std::string mailSteps(const std::string& rest)
         + rest + " ] }";
 }
 
+// Waits for a run's send to connect to the server.
+bool reachedTheServer(const UnresponsiveSmtpServer& server)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (server.connections() == 0 && waited.elapsed() < runLimitSeconds * 1000)
+        QThread::msleep(20);
+    return server.connections() >= 1;
+}
+
 const char* const closeAndConfirm = R"(,
         { "control": "btClose", "key": "Enter" },
         { "key": "Enter" })";
@@ -160,11 +172,7 @@ TEST(UnattendedRun, ATerminationRequestEndsASendTheServerNeverAnswers)
     CapturedReceipts receipts;
 
     const std::unique_ptr<QProcess> process = till.start({ "DEBITO", "1000" });
-    QElapsedTimer waited;
-    waited.start();
-    while (server.connections() == 0 && waited.elapsed() < runLimitSeconds * 1000)
-        QThread::msleep(20);
-    ASSERT_GE(server.connections(), 1) << "the send never reached the server";
+    ASSERT_TRUE(reachedTheServer(server)) << "the send never reached the server";
     QElapsedTimer ending;
     ending.start();
     process->terminate();
@@ -173,6 +181,43 @@ TEST(UnattendedRun, ATerminationRequestEndsASendTheServerNeverAnswers)
     EXPECT_EQ(process->exitCode(), 0);
     EXPECT_EQ(till.result(), failedResult) << "the approval waiting for its answer is undone";
     EXPECT_EQ(till.callsOf("UndoPayment").size(), 1U);
+}
+
+// A run killed while its report is on its way by e-mail leaves the report's
+// PDF in its private folder of the system's temporary files; the next send
+// takes that folder away, and its own goes with it.
+TEST(UnattendedRun, TheReportOfAKilledSendGoesAtTheNextSend)
+{
+    REQUIRE_SPOOLER();
+    UnresponsiveSmtpServer server(UnresponsiveSmtpServer::Manner::Silent);
+    ASSERT_NE(server.port(), 0);
+    TerminalInstallation till;
+    writePreviewedReceipts(till);
+    writeMailAccount(till, server.port(), "caixa", "segredo");
+    const std::string temporary = till.files().path("Temp/sistema");
+    std::filesystem::create_directories(temporary);
+    qputenv("TMPDIR", QByteArray::fromStdString(temporary));
+    CapturedReceipts receipts;
+
+    till.writeScenario(mailSteps(closeAndConfirm));
+    const std::unique_ptr<QProcess> killed = till.start({ "DEBITO", "1000" });
+    ASSERT_TRUE(reachedTheServer(server)) << "the send never reached the server";
+    killed->kill();
+    ASSERT_TRUE(killed->waitForFinished());
+    const std::vector<std::string> left = till.files().list("Temp/sistema");
+    ASSERT_EQ(left.size(), 1U);
+    EXPECT_EQ(left.front().rfind("teftarvik-relatorio-", 0), 0U) << left.front();
+    EXPECT_EQ(till.files().list("Temp/sistema/" + left.front()), std::vector<std::string> { "relatorio.pdf" });
+
+    till.writeScenario(mailSteps(std::string(R"(,
+        { "target": "progress", "key": "Escape" })")
+        + closeAndConfirm));
+    const ProgramRun run = till.run({ "DEBITO", "1000" });
+    qunsetenv("TMPDIR");
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_GE(server.connections(), 2) << "the next run sent again";
+    EXPECT_EQ(till.files().list("Temp/sistema"), std::vector<std::string>());
 }
 
 TEST(UnattendedRun, AServerSlowerThanTheLimitEndsInTheErrorMessage)

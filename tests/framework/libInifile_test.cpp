@@ -66,6 +66,20 @@ TEST_F(SettingsFile, TextsReadAsUtf8OrWindows1252)
     EXPECT_EQ(ini_loadstring("teste.ini", "s", "vazio", "padrão"), "");
 }
 
+// Printer names, the e-mail account and the scenarios' texts may hold ';'
+// and '#': only a line that starts with one is a comment.
+TEST_F(SettingsFile, ValuesHoldingCommentMarksReadAndWriteWhole)
+{
+    for (const std::string value : { "a;b", "a#b" }) {
+        SCOPED_TRACE(value);
+        const std::string file = "[s]\r\nk=" + value + "\r\n";
+        store(file);
+        EXPECT_EQ(ini_loadstring("teste.ini", "s", "k", ""), value);
+        ini_savestring("teste.ini", "s", "k", value);
+        EXPECT_EQ(stored(), file);
+    }
+}
+
 TEST_F(SettingsFile, NamesMatchWithoutRegardToCase)
 {
     store("; tema do sistema\r\n[TEMA]\r\nTHEMECOLOR = 5\r\n");

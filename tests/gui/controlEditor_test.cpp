@@ -6,11 +6,12 @@
 #include "framework/libForms.h"
 #include "framework/libInifile.h"
 #include "framework/libcrypt.h"
-#include "platform/lcl/propertyGrid.h"
 #include "payment/deploymentSettings.h"
+#include "platform/lcl/propertyGrid.h"
 #include "support/modalWindows.h"
 #include "support/testInstallation.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -162,6 +163,34 @@ TEST_F(EditedWindow, CtrlEOpensTheEditorOnlyForTheExactCodeOfTheDay)
     EXPECT_NE(settings.find("senha_edicao="), std::string::npos);
     for (const std::string& log : installation.exists("Logs") ? installation.list("Logs") : std::vector<std::string>())
         EXPECT_EQ(installation.read("Logs/" + log).find("abcdefghi"), std::string::npos) << log;
+}
+
+// A window where no control takes the focus, as a message box whose buttons
+// take none: Ctrl+E comes first all the same, and edits that window.
+TEST_F(EditedWindow, CtrlEInAWindowWithNoFocusedControlOpensTheEditor)
+{
+    TVJForm message;
+    message.form_start("aviso", 400, 200, true, true, false);
+    message.form_fillbuttons({ fbOk }, { VK_RETURN }, false);
+    auto* text = new TLabel(message.MainPanel);
+    text->setName("lbMensagem");
+    text->setCaption("Confira os dados");
+    message.form_show_normal();
+    message.Form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(message.Form));
+    ASSERT_EQ(QApplication::focusWidget(), nullptr);
+
+    std::vector<std::string> listed;
+    ModalAnswers answers;
+    answers.then(typeCode(QStringLiteral("abcdefghi20250418"))).then([&](QWidget* editor) {
+        listed = editor->findChild<TComboBox*>(QStringLiteral("cbcontrol"))->Items();
+        pressKey(editor, Qt::Key_Escape);
+    });
+    pressKey(message.Form, Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(answers.answered(), 2);
+    EXPECT_EQ(listed, (std::vector<std::string> { "lbMensagem", "btok" }));
+    EXPECT_TRUE(shown.texts.empty());
+    message.form_finish();
 }
 
 TEST_F(EditedWindow, AStoredWordThatIsNoWordOpensTheEditorToNoCode)

@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -245,6 +246,47 @@ TEST_F(Mail, LineBreaksInHeaderFieldsStartNoHeaderOfTheirOwn)
     expectOneSendError("Endereço de e-mail inválido (destinatário)");
     EXPECT_EQ(answers.answered(), 1);
     EXPECT_EQ(server.messageCount(), 1);
+}
+
+// Subjects of any length reach the server whole: their header is folded at
+// its blanks, and words too long for a line travel as encoded words, so that
+// its lines keep to the 78 characters a header line should (998 at the most,
+// or the server refuses the message).
+TEST_F(Mail, ALongSubjectArrivesWholeInLinesTheServerTakes)
+{
+    const auto repeated = [](const std::string& words) {
+        std::string text;
+        while (text.size() < 2000)
+            text += words + ' ';
+        text.resize(2000);
+        return text;
+    };
+    const struct {
+        const char* name;
+        std::string subject;
+    } cases[] = {
+        { "words", repeated("Vendas do dia 05/03/2026 - loja 12") },
+        { "accented words", repeated("Relatório de vendas do caixa nº 3 - padaria Pão de Açúcar") },
+        { "one word", std::string(2000, 'x') },
+    };
+    platform::mail::Account account { "localhost", std::to_string(server.port("starttls")), user, password, false,
+        true };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        platform::mail::Message message { "loja@padaria.com.br", "Loja", "cliente@exemplo.com.br", each.subject,
+            "corpo", "" };
+        ASSERT_NO_THROW(platform::mail::sendMail(account, message));
+        const int number = server.messageCount();
+        EXPECT_EQ(header(server.decodedMessage(number), "Subject"), each.subject);
+        const std::string raw = server.rawMessage(number);
+        std::istringstream head(raw.substr(0, raw.find("\r\n\r\n")));
+        bool subject = false;
+        for (std::string line; std::getline(head, line);) {
+            subject = line.rfind("Subject:", 0) == 0 || (subject && line.front() == ' ');
+            EXPECT_LE(line.size(), subject ? 79U : 999U) << "with its CR: " << line;
+        }
+    }
+    EXPECT_EQ(server.messageCount(), 3);
 }
 
 TEST_F(Mail, FailedSendEndsInTheErrorDialogWithNothingRetriedAndNoPasswordWritten)

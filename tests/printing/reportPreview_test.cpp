@@ -17,6 +17,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPainter>
+#include <QProcess>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
@@ -24,9 +25,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <regex>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -176,6 +180,45 @@ TEST_F(ReportPreview, TwoCopiesOnOneSheetAreRefusedForWhatCannotFit)
     }
 }
 
+// A report its before-print handler declines has no pages: saving it,
+// sending it and printing it twice on a sheet are refused with a word, and
+// no dialog opens after it.
+TEST_F(ReportPreview, AReportWithoutPagesIsRefusedForSavingMailAndTwoCopies)
+{
+    const struct {
+        const char* button;
+        std::string refusal;
+    } cases[] = {
+        { "btSave", "O relatório está vazio, não há o que salvar!" },
+        { "btMail", "O relatório está vazio, não há o que enviar por e-mail!" },
+        { "btDouble", "O relatório está vazio, não há o que imprimir em 2 vias!" },
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.button);
+        TVJReport builder;
+        ASSERT_TRUE(builder.rep_create());
+        fillPages(builder, 1);
+        builder.rlreport->beforePrint = [](report::Report&, bool& printIt) { printIt = false; };
+        std::string pageLabel;
+        ModalAnswers answers;
+        answers.then([&](QWidget* window) {
+            pageLabel = caption(window, "lbPagina");
+            pressThenClose(window, each.button);
+        });
+        // The refusal, and whatever else would open after it (the dialogs
+        // of a save, a send or a print), each closed by Escape.
+        for (int window = 0; window < 4; ++window)
+            answers.then([](QWidget* next) { pressKey(next, Qt::Key_Escape); });
+        builder.rep_preview("gerente@padaria.com.br");
+        EXPECT_EQ(pageLabel, "Página 0 de 0");
+        EXPECT_EQ(answers.answered(), 2);
+        EXPECT_TRUE(wasShown(answers, each.refusal));
+        builder.rep_free();
+    }
+    EXPECT_FALSE(installation.exists("Configura/email.ini")) << "no account was asked for";
+    EXPECT_TRUE(shown.texts.empty()) << shown.texts.front();
+}
+
 class ReportPreviewOnSpooler : public ReportPreview {
 protected:
     void SetUp() override
@@ -212,7 +255,7 @@ protected:
     std::unique_ptr<SpoolerLock> lock;
 };
 
-TEST_F(ReportPreviewOnSpooler, TwoCopiesOfAReceiptFillAnA4HighSheetEach)
+TEST_F(ReportPreviewOnSpooler, TwoCopiesOfAReceiptFillHalfThePrintersA4PaperEach)
 {
     cupom_geometry = { 80, -1, 1, 1, 10, false };
     TVJReport builder;
@@ -235,10 +278,63 @@ TEST_F(ReportPreviewOnSpooler, TwoCopiesOfAReceiptFillAnA4HighSheetEach)
     cupom_geometry = {};
     EXPECT_EQ(answers.answered(), 2);
     EXPECT_TRUE(shown.texts.empty()) << shown.texts.front();
+    // The A4-high sheet at the receipt's width is stretched over the PDF
+    // printer's own paper, A4.
     const Printed sheet = printed();
     EXPECT_EQ(sheet.pages, 2) << "a sheet per copy";
-    EXPECT_NEAR(sheet.width, 80, 0.5);
+    EXPECT_NEAR(sheet.width, 210, 0.5);
     EXPECT_NEAR(sheet.height, 297, 0.5);
+}
+
+// An office printer takes A4 paper and no paper of other sizes: two copies
+// of a receipt ask for its own paper and are stretched over the part of it
+// that it prints on, not left as a strip of the receipt's width.
+TEST_F(ReportPreviewOnSpooler, TwoCopiesAskTheOfficePrinterForItsOwnPaperAndFillWhatItPrints)
+{
+    const std::string queue = testSpooler().officeQueue;
+    ASSERT_FALSE(queue.empty()) << "scripts/spooler.sh made no office queue";
+    clearFile(testSpooler().officeCapture);
+    cupom_geometry = { 80, -1, 1, 1, 10, false };
+    TVJReport builder;
+    builder.kind = rkReceipt;
+    builder.printerindex = sys_printerindex(queue);
+    ASSERT_TRUE(builder.rep_create());
+    for (int line = 0; line < 10; ++line) {
+        builder.rep_band(btSummary, false, 0);
+        builder.rep_line({ "Linha " + std::to_string(line) }, { 2 }, { 100 }, 1, { 0 });
+    }
+    ModalAnswers answers;
+    answers.then([](QWidget* window) { pressThenClose(window, "btDouble"); }).then([](QWidget* dialog) {
+        pressKey(dialog, Qt::Key_Return);
+    });
+    builder.rep_preview("");
+    cupom_geometry = {};
+    EXPECT_EQ(answers.answered(), 2);
+    EXPECT_TRUE(shown.texts.empty()) << shown.texts.front();
+    ASSERT_TRUE(waitUntilIdle(queue));
+    EXPECT_EQ(lastJobAttribute(queue, "media"), "iso_a4_210x297mm");
+
+    // What the printer got: one A4 page, whose ink (the cutting line from
+    // a fifth to four fifths of the sheet's width) spans most of the paper.
+    const std::string capture = testSpooler().officeCapture;
+    const std::string info = commandOutput("pdfinfo '" + capture + "'");
+    EXPECT_NE(info.find("Pages:           1"), std::string::npos) << info;
+    EXPECT_NE(info.find("(A4)"), std::string::npos) << info;
+    const std::string picture = installation.path("folha");
+    commandOutput("pdftoppm -r 50 -gray -singlefile '" + capture + "' '" + picture + "'");
+    const QImage page(QString::fromStdString(picture + ".pgm"));
+    ASSERT_FALSE(page.isNull());
+    int left = page.width();
+    int right = -1;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            if (qGray(page.pixel(x, y)) < 250) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    EXPECT_GT(right - left, page.width() / 2) << "ink from " << left << " to " << right << " of " << page.width();
 }
 
 TEST_F(ReportPreviewOnSpooler, ThePrintDialogSendsTheChosenPagesToTheReportsPrinter)
@@ -358,8 +454,9 @@ protected:
     }
     void TearDown() override { builder.rep_free(); }
 
-    // Saves through the preview's save dialog; an empty name cancels it.
-    void saveAs(const std::string& path)
+    // Saves through the preview's save dialog, with the type chosen in its
+    // list when one is given; an empty name cancels it.
+    void saveAs(const std::string& path, const QString& type = QString())
     {
         ModalAnswers answers;
         answers.then([](QWidget* window) { pressThenClose(window, "btSave"); }).then([&](QWidget* dialog) {
@@ -371,6 +468,10 @@ protected:
             // Typed into the name field: selectFile() leaves the field
             // alone once it has the focus, which on a busy machine it gets
             // only after this answer, and the dialog then waited.
+            if (!type.isEmpty()) {
+                ASSERT_TRUE(files->nameFilters().contains(type)) << type.toStdString();
+                files->selectNameFilter(type);
+            }
             auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             ASSERT_NE(name, nullptr);
             name->setText(QString::fromStdString(path));
@@ -463,6 +564,120 @@ TEST_F(ReportSaving, EachFormatOpensInAReaderOfItsOwn)
     // Nothing but the saved files is left beside them.
     for (const std::string& entry : installation.list(""))
         EXPECT_NE(entry.front(), '.') << entry;
+}
+
+// A name typed without an extension is saved in the type chosen in the
+// dialog's list, under that type's extension.
+TEST_F(ReportSaving, ANameWithoutAnExtensionTakesTheChosenType)
+{
+    const struct {
+        QString type;
+        const char* extension;
+        std::string start;
+    } cases[] = {
+        { QStringLiteral("Documento PDF (*.pdf)"), "pdf", "%PDF" },
+        { QStringLiteral("Documento RTF (*.rtf)"), "rtf", "{\\rtf1" },
+        { QStringLiteral("Planilha do Excel 97-2003 (*.xls)"), "xls", "\xD0\xCF\x11\xE0" },
+        { QStringLiteral("Planilha do Excel (*.xlsx)"), "xlsx", "PK\x03\x04" },
+        { QStringLiteral("Página HTML (*.htm)"), "htm", "<!DOCTYPE html>" },
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.extension);
+        std::filesystem::remove_all(installation.path("saida"));
+        std::filesystem::create_directories(installation.path("saida"));
+        saveAs(installation.path("saida/vendas"), each.type);
+        const std::string saved = std::string("vendas.") + each.extension;
+        EXPECT_EQ(installation.list("saida"), std::vector<std::string> { saved });
+        EXPECT_EQ(readBytes(installation.path("saida/" + saved)).rfind(each.start, 0), 0U);
+    }
+    EXPECT_TRUE(shown.texts.empty()) << shown.texts.front();
+}
+
+// A disk that fills up midway (a file size limit of the process stands in
+// for it): the operator's file keeps its old content, and nothing of the
+// export is left beside it.
+TEST_F(ReportSaving, AnExportThatFailsMidwayLeavesTheOldFileWhole)
+{
+    const std::vector<std::string> names
+        = { "vendas.htm", "vendas.pag", "vendas.pdf", "vendas.rtf", "vendas.xls", "vendas.xlsx" };
+    const std::string before = "conteúdo anterior";
+    std::signal(SIGXFSZ, SIG_IGN);
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        installation.write("saida/" + name, before);
+        rlimit saved {};
+        ::getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit small = saved;
+        small.rlim_cur = 256;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        EXPECT_THROW(report::saveReport(*builder.rlreport, QString::fromStdString(installation.path("saida/" + name))),
+            std::runtime_error);
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        EXPECT_EQ(installation.read("saida/" + name), before);
+    }
+    EXPECT_EQ(installation.list("saida"), names);
+}
+
+// A spreadsheet save killed at each of the calls that make, move or remove
+// its files (strace's fault injection) leaves at worst its working folder
+// beside the chosen file; the next save into that folder takes it away, and
+// only the saved file is left.
+TEST(KilledSave, LeavesNothingAfterTheNextSaveIntoTheFolder)
+{
+    if (!std::filesystem::exists("/usr/bin/strace"))
+        GTEST_SKIP() << "/usr/bin/strace não está instalado";
+    TestInstallation installation;
+    std::filesystem::create_directories(installation.path("saida"));
+    const QString calls = QStringLiteral("mkdir,rename,renameat,renameat2,unlink,unlinkat,rmdir");
+    enum class Ended { Saved, Killed, Failed };
+    // The save, killed at that call of the kinds above, or untouched with 0.
+    const auto save = [&](int killedAt) {
+        QStringList commandLine;
+        if (killedAt > 0)
+            commandLine << QStringLiteral("/usr/bin/strace") << QStringLiteral("-f") << QStringLiteral("-qq")
+                        << QStringLiteral("-o") << QStringLiteral("/dev/null") << QStringLiteral("-e")
+                        << QStringLiteral("trace=") + calls << QStringLiteral("-e")
+                        << QStringLiteral("inject=%1:signal=KILL:when=%2").arg(calls).arg(killedAt);
+        commandLine << QStringLiteral(TEF_SAVE_SPREADSHEET)
+                    << QString::fromStdString(installation.path("saida/vendas.xlsx"));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        // A sanitized build's leak checker cannot work under a tracer.
+        if (killedAt > 0 && environment.contains(QStringLiteral("ASAN_OPTIONS")))
+            environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(commandLine.takeFirst(), commandLine);
+        if (!process.waitForFinished(60000)) {
+            ADD_FAILURE() << "the save did not end";
+            process.kill();
+            process.waitForFinished();
+            return Ended::Failed;
+        }
+        if (process.exitStatus() == QProcess::CrashExit)
+            return Ended::Killed;
+        if (process.exitCode() != 0)
+            ADD_FAILURE() << process.readAll().toStdString();
+        return process.exitCode() == 0 ? Ended::Saved : Ended::Failed;
+    };
+    int kills = 0;
+    int leftovers = 0;
+    for (int call = 1; call < 100; ++call) {
+        SCOPED_TRACE(call);
+        const Ended traced = save(call);
+        if (traced == Ended::Saved)
+            break;
+        ASSERT_EQ(traced, Ended::Killed);
+        ++kills;
+        for (const std::string& entry : installation.list("saida"))
+            leftovers += entry.rfind(".xlsx-", 0) == 0;
+        ASSERT_EQ(save(0), Ended::Saved);
+        EXPECT_EQ(installation.list("saida"), std::vector<std::string> { "vendas.xlsx" });
+        EXPECT_EQ(readBytes(installation.path("saida/vendas.xlsx")).rfind("PK\x03\x04", 0), 0U);
+    }
+    EXPECT_GT(kills, 0);
+    EXPECT_GT(leftovers, 0) << "no kill left the working folder behind";
 }
 
 TEST_F(ReportSaving, CancellingTheSaveDialogSavesNothing)

@@ -38,7 +38,8 @@ const TestSpooler& testSpooler()
 {
     static const TestSpooler spooler { environment("TEF_TEST_RAW_QUEUE"), environment("TEF_TEST_RAW_CAPTURE"),
         environment("TEF_TEST_FILE_QUEUE"), environment("TEF_TEST_FILE_CAPTURE"), environment("TEF_TEST_PDF_QUEUE"),
-        environment("TEF_TEST_PDF_FOLDER"), environment("TEF_TEST_SPOOLER_DIR") };
+        environment("TEF_TEST_PDF_FOLDER"), environment("TEF_TEST_SPOOLER_DIR"), environment("TEF_TEST_OFFICE_QUEUE"),
+        environment("TEF_TEST_OFFICE_CAPTURE") };
     return spooler;
 }
 
@@ -82,6 +83,32 @@ bool waitUntilIdle(const std::string& queue)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return true;
+}
+
+std::string lastJobAttribute(const std::string& queue, const char* name)
+{
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.c_str(), 0, CUPS_WHICHJOBS_ALL);
+    int latest = 0;
+    for (int index = 0; index < count; ++index)
+        latest = std::max(latest, jobs[index].id);
+    cupsFreeJobs(count, jobs);
+    if (latest == 0)
+        return {};
+    char uri[1024];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/jobs/%d", latest);
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, name);
+    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    std::string value;
+    if (ipp_attribute_t* attribute = ippFindAttribute(response, name, IPP_TAG_ZERO)) {
+        char text[1024];
+        ippAttributeString(attribute, text, sizeof text);
+        value = text;
+    }
+    ippDelete(response);
+    return value;
 }
 
 std::string readBytes(const std::string& path)

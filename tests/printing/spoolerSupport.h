@@ -9,7 +9,9 @@
 
 // The private spooler that scripts/spooler.sh starts for the test run, and
 // its queues: tefraw (raw bytes captured into a file, shared), teffile (raw,
-// on a local device file, not shared) and tefpdf (PDF printer, the default).
+// on a local device file, not shared), tefpdf (PDF printer, the default) and
+// tefoffice (an office printer on A4 paper with margins and no custom sizes,
+// what it gets captured into a file).
 struct TestSpooler {
     std::string rawQueue;
     std::string rawCapture;
@@ -18,6 +20,8 @@ struct TestSpooler {
     std::string pdfQueue;
     std::string pdfFolder;
     std::string folder;
+    std::string officeQueue;
+    std::string officeCapture;
 };
 
 // The spooler, or why there is none (empty when there is one).
@@ -49,6 +53,9 @@ private:
 int jobCount(const std::string& queue);
 // Waits until the queue has no job left to print; false after 60 seconds.
 bool waitUntilIdle(const std::string& queue);
+// The value of an attribute of the queue's latest job as the spooler keeps
+// it (what the job asked for, "media" say); empty when it has none.
+std::string lastJobAttribute(const std::string& queue, const char* name);
 
 std::string readBytes(const std::string& path);
 void clearFile(const std::string& path);

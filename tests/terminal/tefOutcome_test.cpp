@@ -70,6 +70,12 @@ TEST(Outcome, ApprovalsAreSettledAndReportedWhateverFollowsThem)
 {
     const std::string refusal = "Operação Recusada!\r\n51\r\nSALDO INSUFICIENTE";
     const payment::IterationResponse first = approvalResponse("1", payment::responseKind::inProgress);
+    // The payment the operator had undone, told to the PDV by its details.
+    const auto undone = [](const std::string& control) {
+        return messageFile(
+            "O pagamento foi desfeito a pedido do operador e não foi cobrado.\r\nBandeira: VISA\r\nNSU: NSU" + control
+            + "\r\nValor: R$ 15,00\r\nNúmero de Controle: " + control);
+    };
     struct Case {
         const char* name;
         std::vector<payment::IterationResponse> responses;
@@ -97,7 +103,12 @@ TEST(Outcome, ApprovalsAreSettledAndReportedWhateverFollowsThem)
             messageFile("ERRO AO CONFIRMAR PAGAMENTO\r\nPagamento não autorizado, pendente ou não encontrado."), {}, {},
             true },
         { "NÃO, then yes, undoes", { approvalResponse("1") }, {}, {}, { apNao }, { true }, "", false, failedResultFile,
-            std::nullopt, {}, { "1" }, false },
+            undone("1"), {}, { "1" }, false },
+        // The message tells the last card's outcome, not the first card's
+        // refusal.
+        { "refused, then approved and undone at NÃO",
+            { refusalResponse(51, "SALDO INSUFICIENTE", 0), approvalResponse("1") }, {}, {}, { apNao }, { true }, "",
+            false, failedResultFile, undone("1"), {}, { "1" }, false },
         { "NÃO, then no, asks again", { approvalResponse("1") }, {}, {}, { apNao, apSim }, { false }, "", false,
             approvedResultFile("1"), std::nullopt, { "1" }, {}, false },
         { "the undo fails", { approvalResponse("1") }, { { Operation::UndoPayment, 8 } }, {}, { apNao }, { true }, "",
@@ -116,7 +127,7 @@ TEST(Outcome, ApprovalsAreSettledAndReportedWhateverFollowsThem)
         { "two approvals, both confirmed", { first, approvalResponse("2") }, {}, {}, {}, {}, "", false,
             approvedResultFile("2"), std::nullopt, { "1", "2" }, {}, false },
         { "confirmed, then a second one undone", { first, approvalResponse("2") }, {}, {}, { apSim, apNao }, { true },
-            "", false, approvedResultFile("1"), std::nullopt, { "1" }, { "2" }, false },
+            "", false, approvedResultFile("1"), undone("2"), { "1" }, { "2" }, false },
         { "refused, then cancelled", { refusalResponse(51, "SALDO INSUFICIENTE", 0), messageResponse("OUTRO CARTÃO") },
             {}, {}, {}, {}, "OUTRO CARTÃO", false, failedResultFile, messageFile(refusal), {}, {}, false },
         { "cancelled at the first message", { messageResponse("INSIRA O CARTÃO"), approvalResponse("1") }, {}, {}, {},
