@@ -167,18 +167,22 @@ bool dlg_dialog(const std::string& message, int kind, int buttons)
         image->setCenter(true);
         if (look)
             ico_load(image, look->icon, -10);
-        auto* label = new TLabel(form->MainPanel);
-        label->setAlign(alClient);
-        label->setTransparent(true);
-        label->setTag(tagSize16);
-        label->BorderSpacing()->setAround(5);
-        label->setCaption(message);
-        label->setLayout(tlCenter);
-        label->setAlignment(taCenter);
-        label->setWordWrap(true);
-        // The text stands over the icon: the theme's text shadow (white, in
-        // every message box) keeps it readable there.
-        setThemeTextShadow(label, theme->ThemeFont);
+        {
+            // Filling the panel, the label has nothing to measure.
+            const AutoSizingPause building(form->MainPanel);
+            auto* label = new TLabel(form->MainPanel);
+            label->setAlign(alClient);
+            label->setTransparent(true);
+            label->setTag(tagSize16);
+            label->BorderSpacing()->setAround(5);
+            label->setCaption(message);
+            label->setLayout(tlCenter);
+            label->setAlignment(taCenter);
+            label->setWordWrap(true);
+            // The text stands over the icon: the theme's text shadow (white,
+            // in every message box) keeps it readable there.
+            setThemeTextShadow(label, theme->ThemeFont);
+        }
 
         if (look)
             snd_play(look->sound);

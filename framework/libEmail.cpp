@@ -146,6 +146,8 @@ void sendMessage(
     progress.step(creating, 75);
     account->limit = exchangeLimit();
     progress.step("Enviando...", 80);
+    if (progress.givenUp())
+        return;
     platform::mail::Delivery delivery(*account, *message);
     // Given up by the operator or cut short by the end of the run: nothing
     // more to say about it.

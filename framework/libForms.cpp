@@ -232,6 +232,8 @@ TLabel* TVJForm::form_addlabel(const std::string& name, const std::string& capti
     traced("TVJForm.form_addlabel", [&] {
         TPanel* row = form_makepanelcontrol("", position, false);
         row->setHeight(height);
+        // Filling its row, the label has nothing to measure.
+        const AutoSizingPause building(row);
         label = new TLabel(row);
         label->setName(name);
         label->setCaption(caption);

@@ -133,7 +133,7 @@ void ico_load(QObject* control, TVJIcon icon, int glyphMargin)
             focusButton->setGlyph(picture.Pixmap());
             focusButton->setGlyphMargin(glyphMargin);
         } else if (auto* image = qobject_cast<TImage*>(control)) {
-            image->Picture().LoadFromFile(path);
+            image->Picture().Assign(picture.Pixmap());
             image->pictureChanged();
         } else if (auto* speedButton = qobject_cast<TSpeedButton*>(control)) {
             speedButton->setGlyph(picture.Pixmap());

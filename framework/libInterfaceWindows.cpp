@@ -168,11 +168,15 @@ QVariant colorValue(TColor color)
 void dressFont(QObject* font, const TVJApplyThemeObject& theme, int size, TColor color, std::optional<int> style)
 {
     if (auto* plain = qobject_cast<TFont*>(font)) {
+        // One change for the whole font: the control measures its text in
+        // the theme's font only, not in each step on the way to it.
+        plain->BeginUpdate();
         plain->setName(theme.FontName);
         plain->setSize(size);
         plain->setColor(color);
         if (style)
             plain->setStyle(*style);
+        plain->EndUpdate();
     } else if (auto* themed = qobject_cast<TBCFont*>(font)) {
         change(themed, &TBCFont::Name, toQString(theme.FontName));
         change(themed, &TBCFont::Height, size);
@@ -831,6 +835,8 @@ TPanel* int_createtitlebar(TVJApplyThemeObject& theme, TForm* form, const std::s
         panel->setAlign(alTop);
         panel->setBevelOuter(bvNone);
         handleMouseOf(theme, panel);
+        // The caption is measured once, in its own font.
+        const AutoSizingPause building(panel);
 
         auto* label = new TLabel(panel);
         label->setName("lbTitleLabel");

@@ -12,6 +12,8 @@
 TfrMensagem::TfrMensagem(TWinControl* parent)
     : TForm(parent)
 {
+    // The message is measured in the design's font once, not at each step.
+    DisableAutoSizing();
     setName("frMensagem");
     resize(459, 210);
     setColor(clWhite);
@@ -57,6 +59,7 @@ TfrMensagem::TfrMensagem(TWinControl* parent)
     lbMensagem->setLayout(tlCenter);
     lbMensagem->setWordWrap(true);
     lbMensagem->setAlign(alClient);
+    EnableAutoSizing();
 }
 
 void TfrMensagem::btFechaClick(TObject*)

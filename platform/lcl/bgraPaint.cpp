@@ -1,12 +1,12 @@
 #include "platform/lcl/bgraPaint.h"
 
+#include "platform/lcl/bgraPictures.h"
 #include "platform/lcl/graphics.h"
 
 #include <QtMath>
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace {
 
@@ -20,72 +20,25 @@ QColor withOpacity(TColor color, int opacity)
     return result;
 }
 
-// Where a point stands on the gradient, 0 at point 1 and 1 at point 2.
-double gradientPosition(int type, double x, double y, double x1, double y1, double dx, double dy)
+// Fills the image with the colours from start to end by where each pixel's
+// centre stands on the gradient (0 at point 1, 1 at point 2), which
+// position() tells from its offset to point 1.
+template <typename Position>
+void fillGradient(QImage& image, const QColor& start, const QColor& end, double x1, double y1, Position position)
 {
-    const double length2 = dx * dx + dy * dy;
-    const double px = x - x1;
-    const double py = y - y1;
-    switch (type) {
-    case gtReflected:
-        return std::abs((px * dx + py * dy) / length2);
-    case gtDiamond: {
-        const double along = (px * dx + py * dy) / length2;
-        const double across = (dx * py - dy * px) / length2;
-        return std::max(std::abs(along), std::abs(across));
-    }
-    case gtRadial:
-        return std::sqrt((px * px + py * py) / length2);
-    case gtAngular: {
-        double turn = (std::atan2(py, px) - std::atan2(dy, dx)) / (2 * M_PI);
-        turn -= std::floor(turn);
-        return turn;
-    }
-    case gtLinear:
-    default:
-        return (px * dx + py * dy) / length2;
-    }
-}
-
-// Spreads the image's pixels over about the radius: three box blurs come
-// close to a gaussian.
-void blur(QImage& image, int radius)
-{
-    if (radius <= 0)
-        return;
-    const int width = image.width();
-    const int height = image.height();
-    const int box = std::max(1, radius / 2);
-    std::vector<int> sums(4);
-    for (int pass = 0; pass < 3; ++pass) {
-        for (int horizontal = 0; horizontal < 2; ++horizontal) {
-            const int lines = horizontal ? height : width;
-            const int length = horizontal ? width : height;
-            std::vector<QRgb> line(static_cast<size_t>(length));
-            for (int lineIndex = 0; lineIndex < lines; ++lineIndex) {
-                const auto pixel = [&](int position) -> QRgb* {
-                    return horizontal ? reinterpret_cast<QRgb*>(image.scanLine(lineIndex)) + position
-                                      : reinterpret_cast<QRgb*>(image.scanLine(position)) + lineIndex;
-                };
-                for (int position = 0; position < length; ++position)
-                    line[static_cast<size_t>(position)] = *pixel(position);
-                for (int position = 0; position < length; ++position) {
-                    std::fill(sums.begin(), sums.end(), 0);
-                    int count = 0;
-                    for (int offset = -box; offset <= box; ++offset) {
-                        const int source = position + offset;
-                        if (source < 0 || source >= length)
-                            continue;
-                        const QRgb value = line[static_cast<size_t>(source)];
-                        sums[0] += qRed(value);
-                        sums[1] += qGreen(value);
-                        sums[2] += qBlue(value);
-                        sums[3] += qAlpha(value);
-                        ++count;
-                    }
-                    *pixel(position) = qRgba(sums[0] / count, sums[1] / count, sums[2] / count, sums[3] / count);
-                }
-            }
+    const int red = start.red();
+    const int green = start.green();
+    const int blue = start.blue();
+    const int redSpan = end.red() - red;
+    const int greenSpan = end.green() - green;
+    const int blueSpan = end.blue() - blue;
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        const double py = y + 0.5 - y1;
+        for (int x = 0; x < image.width(); ++x) {
+            const double t = std::clamp(position(x + 0.5 - x1, py), 0.0, 1.0);
+            line[x] = qRgb(static_cast<int>(red + redSpan * t), static_cast<int>(green + greenSpan * t),
+                static_cast<int>(blue + blueSpan * t));
         }
     }
 }
@@ -157,15 +110,36 @@ QImage bcGradientImage(const QSize& size, const TBCGradient& gradient)
         image.fill(start);
         return image;
     }
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const double t
-                = std::clamp(gradientPosition(gradient.GradientType, x + 0.5, y + 0.5, x1, y1, dx, dy), 0.0, 1.0);
-            line[x] = qRgb(static_cast<int>(start.red() + (end.red() - start.red()) * t),
-                static_cast<int>(start.green() + (end.green() - start.green()) * t),
-                static_cast<int>(start.blue() + (end.blue() - start.blue()) * t));
-        }
+    const double length2 = dx * dx + dy * dy;
+    switch (gradient.GradientType) {
+    case gtReflected:
+        fillGradient(
+            image, start, end, x1, y1, [&](double px, double py) { return std::abs((px * dx + py * dy) / length2); });
+        break;
+    case gtDiamond:
+        fillGradient(image, start, end, x1, y1, [&](double px, double py) {
+            const double along = (px * dx + py * dy) / length2;
+            const double across = (dx * py - dy * px) / length2;
+            return std::max(std::abs(along), std::abs(across));
+        });
+        break;
+    case gtRadial:
+        fillGradient(
+            image, start, end, x1, y1, [&](double px, double py) { return std::sqrt((px * px + py * py) / length2); });
+        break;
+    case gtAngular: {
+        const double startAngle = std::atan2(dy, dx);
+        fillGradient(image, start, end, x1, y1, [&](double px, double py) {
+            double turn = (std::atan2(py, px) - startAngle) / (2 * M_PI);
+            turn -= std::floor(turn);
+            return turn;
+        });
+        break;
+    }
+    case gtLinear:
+    default:
+        fillGradient(image, start, end, x1, y1, [&](double px, double py) { return (px * dx + py * dy) / length2; });
+        break;
     }
     return image;
 }
@@ -186,9 +160,9 @@ void bcPaintBackground(
         const QRect first(area.left(), area.top(), area.width(), split);
         const QRect second(area.left(), area.top() + split, area.width(), area.height() - split);
         if (!first.isEmpty())
-            painter.drawImage(first, bcGradientImage(first.size(), *background.Gradient1));
+            painter.drawImage(first, bcKeptGradient(first.size(), *background.Gradient1));
         if (!second.isEmpty())
-            painter.drawImage(second, bcGradientImage(second.size(), *background.Gradient2));
+            painter.drawImage(second, bcKeptGradient(second.size(), *background.Gradient2));
     }
     painter.restore();
 }
@@ -224,24 +198,9 @@ void bcPaintTextShadow(QPainter& painter, const QRect& area, const QString& text
 {
     if (text.isEmpty() || area.isEmpty())
         return;
-    spread = std::max(spread, 0);
-    const int margin = std::max(radius, 0) * 2 + spread;
-    QImage shadow(area.size() + QSize(2 * margin, 2 * margin), QImage::Format_ARGB32_Premultiplied);
-    shadow.fill(Qt::transparent);
-    {
-        QPainter shadowPainter(&shadow);
-        shadowPainter.setFont(font);
-        shadowPainter.setPen(color);
-        // Grown by drawing the text at every offset within the spread's disc.
-        for (int dy = -spread; dy <= spread; ++dy) {
-            for (int dx = -spread; dx <= spread; ++dx) {
-                if (dx * dx + dy * dy <= spread * spread)
-                    shadowPainter.drawText(QRect(QPoint(margin + dx, margin + dy), area.size()), flags, text);
-            }
-        }
-    }
-    blur(shadow, radius);
-    painter.drawImage(area.topLeft() + offset - QPoint(margin, margin), shadow);
+    const QImage shadow = bcKeptTextShadow(area.size(), text, flags, font, color, radius, spread);
+    if (!shadow.isNull())
+        painter.drawImage(area.topLeft() + offset + shadow.offset(), shadow);
 }
 
 void bcPaintText(

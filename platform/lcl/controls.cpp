@@ -145,9 +145,14 @@ TWinControl* TControl::Parent() const
 
 void TControl::AdjustSize()
 {
-    if (!autoSize_)
+    // Alignment decides the aligned sides; the control sizes only the
+    // others, and a control filling its parent none at all.
+    if (!autoSize_ || align_ == alClient)
         return;
-    // Alignment decides the aligned sides; the control sizes only the others.
+    if (autoSizingDisabled()) {
+        sizePending_ = true;
+        return;
+    }
     QSize wanted = preferredSize();
     switch (align_) {
     case alTop:
@@ -159,7 +164,6 @@ void TControl::AdjustSize()
         wanted.setHeight(height());
         break;
     case alClient:
-        return;
     case alNone:
         break;
     }
@@ -212,6 +216,37 @@ QColor TControl::textColor() const
 {
     const QColor own = toQColor(font_->Color());
     return own.isValid() ? own : palette().color(QPalette::WindowText);
+}
+
+void TControl::DisableAutoSizing()
+{
+    ++autoSizingLocks_;
+}
+
+void TControl::EnableAutoSizing()
+{
+    if (autoSizingLocks_ == 0 || --autoSizingLocks_ > 0)
+        return;
+    std::vector<TControl*> waiting;
+    if (sizePending_)
+        waiting.push_back(this);
+    for (TControl* control : findChildren<TControl*>()) {
+        if (control->sizePending_)
+            waiting.push_back(control);
+    }
+    for (TControl* control : waiting) {
+        control->sizePending_ = false;
+        control->AdjustSize();
+    }
+}
+
+bool TControl::autoSizingDisabled() const
+{
+    for (const TControl* control = this; control; control = control->Parent()) {
+        if (control->autoSizingLocks_ > 0)
+            return true;
+    }
+    return false;
 }
 
 void TControl::requestParentAlign()

@@ -151,8 +151,15 @@ public:
     // The size the control asks for its content; AutoSize applies it.
     virtual QSize preferredSize() const { return size(); }
     // Applies the preferred size when AutoSize is on, then lets the parent
-    // place its controls again.
+    // place its controls again. While auto-sizing is disabled on the control
+    // or a control it stands in, it only remembers to.
     void AdjustSize();
+    // While a window is being built, its controls size themselves once, when
+    // auto-sizing is enabled again, and not on every change of font and
+    // caption on the way: each measurement loads the font of the moment.
+    // The calls nest.
+    void DisableAutoSizing();
+    void EnableAutoSizing();
 
     TNotifyEvent OnClick;
     // A control that answers a mouse event keeps it: the event does not go
@@ -185,6 +192,7 @@ private:
     int alignValue() const { return align_; }
     void setAlignValue(int align) { setAlign(static_cast<TAlign>(align)); }
     void applyConstraints();
+    bool autoSizingDisabled() const;
 
     int tag_ = 0;
     std::string caption_;
@@ -194,6 +202,8 @@ private:
     TBorderSpacing* borderSpacing_;
     TSizeConstraints* constraints_;
     bool autoSize_ = false;
+    int autoSizingLocks_ = 0;
+    bool sizePending_ = false;
     std::string hint_;
     bool showHint_ = false;
 };
@@ -227,6 +237,23 @@ protected:
 private:
     bool aligning_ = false;
     bool alignAgain_ = false;
+};
+
+// Auto-sizing disabled on a control for a scope: enabled again however the
+// scope is left.
+class AutoSizingPause {
+public:
+    explicit AutoSizingPause(TControl* control)
+        : control_(control)
+    {
+        control_->DisableAutoSizing();
+    }
+    ~AutoSizingPause() { control_->EnableAutoSizing(); }
+    AutoSizingPause(const AutoSizingPause&) = delete;
+    AutoSizingPause& operator=(const AutoSizingPause&) = delete;
+
+private:
+    TControl* control_;
 };
 
 // The control a widget belongs to: the widget itself when it is a control,

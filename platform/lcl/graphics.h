@@ -37,17 +37,26 @@ public:
     void Assign(const TFont& other);
     QFont toQFont(const QFont& base) const;
 
+    // Changes made between the two are announced once, at the end: each
+    // announcement has the control measure its text again, which loads the
+    // font of the moment.
+    void BeginUpdate();
+    void EndUpdate();
+
 signals:
     void changed();
 
 private:
     QString nameQ() const;
     void setNameQ(const QString& name);
+    void announceChange();
 
     std::string name_;
     int size_ = 0;
     TColor color_ = clDefault;
     int style_ = 0;
+    int updates_ = 0;
+    bool changedInUpdate_ = false;
 };
 
 // A picture loaded from an image file; the format follows the extension.

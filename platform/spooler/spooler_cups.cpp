@@ -1,5 +1,6 @@
 #include "platform/spooler/spooler.h"
 
+#include "platform/spooler/cupsDestinations.h"
 #include "platform/spooler/portFile.h"
 
 #include <cups/cups.h>
@@ -21,15 +22,6 @@
 // printer's network path does on Windows.
 namespace platform::spooler {
 namespace {
-
-struct Destinations {
-    cups_dest_t* list = nullptr;
-    int count = 0;
-    Destinations() { count = cupsGetDests2(CUPS_HTTP_DEFAULT, &list); }
-    ~Destinations() { cupsFreeDests(count, list); }
-    Destinations(const Destinations&) = delete;
-    Destinations& operator=(const Destinations&) = delete;
-};
 
 bool equalNoCase(const std::string& left, const std::string& right)
 {
@@ -241,29 +233,12 @@ std::optional<std::pair<http_t*, std::string>> spooledTarget(const std::string& 
 
 std::vector<std::string> printerNames()
 {
-    Destinations destinations;
-    std::vector<std::string> names;
-    for (int index = 0; index < destinations.count; ++index) {
-        // Instances are option presets of a queue, not printers of their own.
-        if (!destinations.list[index].instance)
-            names.emplace_back(destinations.list[index].name);
-    }
-    return names;
+    return cupsQueueNames();
 }
 
 int currentPrinterIndex()
 {
-    Destinations destinations;
-    int position = 0;
-    for (int index = 0; index < destinations.count; ++index) {
-        const cups_dest_t& destination = destinations.list[index];
-        if (destination.instance)
-            continue;
-        if (destination.is_default)
-            return position;
-        ++position;
-    }
-    return position > 0 ? 0 : -1;
+    return cupsCurrentQueue(cupsQueueNames());
 }
 
 std::optional<PrinterDetails> printerDetails(const std::string& name)

@@ -137,7 +137,6 @@ TEST(UnattendedRun, TheOperatorGivesUpASendTheServerNeverAnswers)
     ASSERT_TRUE(run.ended);
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(isWholeApproval(till.result().value_or(ResultKeys {})));
-    EXPECT_GE(server.connections(), 1);
     const std::vector<QJsonObject> steps = stepEntries(till);
     ASSERT_EQ(steps.size(), 6U);
     const QJsonObject giveUp = steps[3].value(QStringLiteral("operator")).toObject();

@@ -5,6 +5,7 @@
 #include "support/testInstallation.h"
 
 #include <QFile>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,26 @@ TEST_F(IconCatalogue, PicturesGoWhereEachControlShowsThem)
 
     TPanel panel(&window);
     ico_load(&panel, icIconOk, -10); // nothing to show a picture on
+    EXPECT_TRUE(shown.texts.empty());
+}
+
+// Decoded pictures are kept between loads, but never past a change of
+// their file.
+TEST_F(IconCatalogue, APictureWrittenAgainIsReadAgain)
+{
+    installPicture("icon_ok.png");
+    TImage image(&window);
+    ico_load(&image, icIconOk, -10);
+    const QSize installed = image.Picture().Pixmap().size();
+    ico_load(&image, icIconOk, -10);
+    EXPECT_EQ(image.Picture().Pixmap().size(), installed);
+
+    QImage other(7, 5, QImage::Format_ARGB32);
+    other.fill(Qt::red);
+    ASSERT_TRUE(other.save(QString::fromStdString(installation.path("Imagens/icon_ok.png")), "PNG"));
+    ico_load(&image, icIconOk, -10);
+    EXPECT_EQ(image.Picture().Pixmap().size(), QSize(7, 5));
+    EXPECT_EQ(image.Picture().Pixmap().toImage().pixel(3, 2), qRgb(255, 0, 0));
     EXPECT_TRUE(shown.texts.empty());
 }
 

@@ -1,9 +1,12 @@
 #include "framework/libSystem.h"
+#include "platform/spooler/spooler.h"
 #include "spoolerSupport.h"
 #include "support/testInstallation.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <sstream>
 #include <unistd.h>
 
@@ -89,6 +92,37 @@ TEST_F(PrinterQueries, NamesMatchIgnoringCaseAndSurroundingSpaces)
         EXPECT_EQ(sys_printerindex(each.asked), each.expected);
         EXPECT_EQ(sys_printernameexists(each.asked), each.expected >= 0);
     }
+}
+
+TEST_F(PrinterQueries, ListAndCurrentPrinterFollowChangesDuringTheRun)
+{
+    const TestSpooler& spooler = testSpooler();
+    const auto position = [](const std::string& name) {
+        const std::vector<std::string> names = platform::spooler::printerNames();
+        return static_cast<int>(std::find(names.begin(), names.end(), name) - names.begin());
+    };
+    EXPECT_EQ(platform::spooler::currentPrinterIndex(), position(spooler.pdfQueue)) << "the spooler's default";
+
+    const std::string queue = "tefadded";
+    commandOutput("lpadmin -p " + queue + " -E -m raw -v file:///dev/null 2>&1");
+    struct QueueRemoval {
+        std::string queue;
+        ~QueueRemoval() { commandOutput("lpadmin -x " + queue + " 2>&1"); }
+    } removal { queue };
+    EXPECT_EQ(platform::spooler::printerNames(), systemPrinterList());
+    EXPECT_GE(sys_printerindex(queue), 0);
+
+    ::setenv("PRINTER", spooler.rawQueue.c_str(), 1);
+    EXPECT_EQ(platform::spooler::currentPrinterIndex(), position(spooler.rawQueue)) << "the user's own default";
+    ::setenv("PRINTER", "semfila", 1);
+    EXPECT_EQ(platform::spooler::currentPrinterIndex(), 0) << "a default that names no queue";
+    ::unsetenv("PRINTER");
+    EXPECT_EQ(platform::spooler::currentPrinterIndex(), position(spooler.pdfQueue));
+
+    commandOutput("lpadmin -x " + queue + " 2>&1");
+    EXPECT_EQ(sys_printerindex(queue), -1);
+    EXPECT_EQ(platform::spooler::printerNames(), systemPrinterList());
+    EXPECT_TRUE(shown.texts.empty());
 }
 
 TEST_F(PrinterQueries, PortIsTheLocalDevicePathAndShareTheSpoolersNetworkPath)
