@@ -6,6 +6,12 @@
 #include <stdexcept>
 #include <system_error>
 
+std::string pathText(const std::filesystem::path& path)
+{
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
 std::filesystem::path fsPath(const std::string& utf8Path)
 {
     return std::filesystem::path(std::u8string(utf8Path.begin(), utf8Path.end()));

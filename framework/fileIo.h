@@ -9,6 +9,8 @@
 // the reporting to the framework routine that called them.
 
 std::filesystem::path fsPath(const std::string& utf8Path);
+// The path as the program's UTF-8 text.
+std::string pathText(const std::filesystem::path& path);
 
 // The file's bytes, or nothing when no file exists at the path. A file that
 // exists but cannot be read throws.

@@ -171,6 +171,10 @@ struct ApprovedResponse {
 // that is present, in the order of the fields.
 struct IterationResponse {
     int kind = responseKind::inProgress;
+    // The provider's own windows are talking to the cashier (card, PIN,
+    // instalments): the terminal's windows keep out of their way until a
+    // response without it.
+    bool providerWindows = false;
     std::optional<MessageResponse> message;
     std::optional<ParameterRequest> parameter;
     std::optional<ListRequest> list;

@@ -4,6 +4,7 @@
 #include "payment/paymentJournal.h"
 #include "payment/simulatorClient.h"
 #include "payment/simulatorScenario.h"
+#include "payment/tefDialClient.h"
 
 namespace payment {
 
@@ -64,13 +65,15 @@ std::unique_ptr<PaymentClient> createClient(const DeploymentSettings& settings)
     std::unique_ptr<PaymentClient> client;
     if (settings.client.empty() || settings.client == simulatorClientName)
         client = createSimulator(settings);
+    else if (settings.client == tefDialClientName)
+        client = std::make_unique<TefDialClient>(loadTefDialSettings());
 #ifdef TEF_PAYMENT_COM_CLIENT
     else if (settings.client == "com")
         client = createComClient();
 #endif
     else
         throw PaymentError("O cliente de pagamento \"" + settings.client
-            + "\" não existe neste sistema; use \"simulador\" em teftarvik_implantacao.ini.");
+            + "\" não existe neste sistema; use \"simulador\" ou \"tefdial\" em teftarvik_implantacao.ini.");
     return std::make_unique<JournaledClient>(std::move(client));
 }
 

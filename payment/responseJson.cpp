@@ -21,6 +21,8 @@ QJsonObject responseToJson(const IterationResponse& response)
 {
     QJsonObject json;
     json.insert(QStringLiteral("kind"), response.kind);
+    if (response.providerWindows)
+        json.insert(QStringLiteral("providerWindows"), true);
     if (response.message)
         json.insert(QStringLiteral("message"), qtText(response.message->text));
     if (response.parameter)

@@ -171,11 +171,13 @@ ListItem readListItem(const QJsonValue& value, const std::string& path)
 
 ScriptedResponse readResponse(const QJsonValue& value, const std::string& path)
 {
-    const QJsonObject json
-        = Reader::object(value, path, { "kind", "message", "parameter", "list", "refused", "approved", "throw" });
+    const QJsonObject json = Reader::object(
+        value, path, { "kind", "providerWindows", "message", "parameter", "list", "refused", "approved", "throw" });
     ScriptedResponse scripted;
     IterationResponse& response = scripted.response;
     response.kind = integerOr<int>(json, "kind", path);
+    if (const QJsonValue windows = Reader::optional(json, "providerWindows"); !windows.isUndefined())
+        response.providerWindows = Reader::boolean(windows, Reader::member(path, "providerWindows"));
     if (const std::optional<std::string> text = optionalText(json, "message", path))
         response.message = MessageResponse { *text };
     if (const std::optional<std::string> prompt = optionalText(json, "parameter", path))

@@ -21,6 +21,7 @@ public:
     std::optional<int> askInteger(const std::string&, const std::string&) override { return std::nullopt; }
     std::optional<double> askDecimal(const std::string&, const std::string&) override { return std::nullopt; }
     void printReceipt(const std::string&) override { }
+    void keepAside(bool) override { }
     void showConfiguration() override { }
     void endRun() override { }
 };

@@ -33,6 +33,10 @@ public:
     virtual std::optional<double> askDecimal(const std::string& title, const std::string& prompt) = 0;
     // Prints a receipt text on the receipt printer.
     virtual void printReceipt(const std::string& text) = 0;
+    // While the provider's own windows talk to the cashier (card, PIN), the
+    // terminal's windows step back behind them (aside), and come to the
+    // front again when the terminal has something to ask (not aside).
+    virtual void keepAside(bool aside) = 0;
     // The configuration window of "CONFIGURA"; the run goes on until the
     // operator saves or cancels there.
     virtual void showConfiguration() = 0;

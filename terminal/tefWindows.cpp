@@ -112,6 +112,11 @@ void TefWindowOperator::printReceipt(const std::string& text)
     tef_printtext(text);
 }
 
+void TefWindowOperator::keepAside(bool aside)
+{
+    principal_.StandBack(aside);
+}
+
 void TefWindowOperator::showConfiguration()
 {
     tef_showconfig(principal_);

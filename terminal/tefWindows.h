@@ -32,6 +32,7 @@ public:
     std::optional<int> askInteger(const std::string& title, const std::string& prompt) override;
     std::optional<double> askDecimal(const std::string& title, const std::string& prompt) override;
     void printReceipt(const std::string& text) override;
+    void keepAside(bool aside) override;
     void showConfiguration() override;
     void endRun() override;
 

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QPainter>
+#include <QWindow>
 
 TForm::TForm(TWinControl* parent)
     : TWinControl(parent)
@@ -136,6 +137,28 @@ void TForm::ShowHoldingInput()
     modalResult_ = mrNone;
     setWindowModality(Qt::ApplicationModal);
     Show();
+}
+
+void TForm::StandBack(bool back)
+{
+    if (!isVisible() || back == standingBack_)
+        return;
+    standingBack_ = back;
+    QWindow* handle = windowHandle();
+    Qt::WindowFlags flags = windowFlags();
+    flags.setFlag(Qt::WindowStaysOnTopHint, !back && formStyle_ == fsStayOnTop);
+    if (handle && flags != windowFlags()) {
+        // Changed in place: setWindowFlags would hide the window and show it
+        // again, which the window manager may take for a new window.
+        overrideWindowFlags(flags);
+        handle->setFlags(flags);
+    }
+    if (back) {
+        lower();
+    } else {
+        raise();
+        activateWindow();
+    }
 }
 
 void TForm::Close()

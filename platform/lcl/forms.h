@@ -53,6 +53,10 @@ public:
     void ShowHoldingInput();
     // Closes the window; a modal one ends with mrCancel.
     void Close();
+    // Steps the window back behind the other programs' windows (back), out
+    // of their way while they talk to the person at the machine, or brings
+    // it to the front again with its own stay-on-top style and the keyboard.
+    void StandBack(bool back);
 
     // The control of this window that has the focus.
     TControl* ActiveControl() const;
@@ -98,5 +102,6 @@ private:
     TFormStyle formStyle_ = fsNormal;
     bool showInTaskBar_ = true;
     bool resendingKey_ = false;
+    bool standingBack_ = false;
     QEventLoop* modalLoop_ = nullptr;
 };

@@ -7,6 +7,7 @@
 // is back at the PDV. A picture of every step is kept in the build folder.
 
 #include "desktop/x11Desktop.h"
+#include "e2e/standInManager.h"
 #include "e2e/terminalProcess.h"
 #include "e2e/unattendedFlows.h"
 
@@ -352,6 +353,25 @@ TEST_F(CashierDesktop, AnErrorAtStartUpStandsInFront)
     answer({ "Escape" });
 
     EXPECT_EQ(expectRunEndsAtThePdv(), 0);
+}
+
+TEST_F(CashierDesktop, ThePaymentManagersWindowIsNotCoveredAndTheApprovalComesBack)
+{
+    // A real manager talks to the cashier in windows of its own while the
+    // terminal waits: they must stand in front, and the terminal's question
+    // after them too.
+    writeTefDialDeployment(till_);
+    StandInManager manager(till_, R"({ "CRT": [ { "waitForCashier": true } ] })", true);
+    payAtThePdv({ "DEBITO", "1000" });
+
+    expectInFront("Gerenciador de Pagamento (simulado)", "gerenciador");
+    answer({ "Return" });
+    expectInFront("Transação Aprovada", "aprovada");
+    answer({ "Return" });
+
+    EXPECT_EQ(expectRunEndsAtThePdv(), 0);
+    EXPECT_TRUE(isWholeApproval(till_.result().value_or(ResultKeys {})));
+    EXPECT_EQ(manager.operations(), (std::vector<std::string> { "ATV", "CRT", "CNF" }));
 }
 
 // The operator robot's preview and e-mail steps end the same on a real

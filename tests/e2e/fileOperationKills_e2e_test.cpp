@@ -10,6 +10,7 @@
 // the same process id in every run, and so the same names to the temporary
 // copies it writes.
 
+#include "standInManager.h"
 #include "terminalProcess.h"
 
 #include <gtest/gtest.h>
@@ -294,5 +295,181 @@ INSTANTIATE_TEST_SUITE_P(EveryCall, FileOperationKills,
         return std::string(parameter.param.kind)
             + (std::string(parameter.param.fault) == "signal=KILL" ? "Killed" : "DiskFull");
     });
+
+// A sale through a TEF Dial manager, killed at each file operation from the
+// reading of the manager's approval to its confirmation settled: the next
+// start settles it with the manager exactly once (NCN, or the CNF the killed
+// run had handed over) and tells the PDV what it may not know.
+
+const std::string tefDialConfirm = modalKeySteps({ "Enter" });
+
+void configureTefDial(const TerminalInstallation& till)
+{
+    till.writeValidSettings(false);
+    till.writeFileReceiptSettings();
+    writeTefDialDeployment(till, tefDialConfirm);
+}
+
+// The calls of each kind made from the reading of the response to the
+// confirmation settled, as first and last place in the count of the
+// installation's own calls of that kind.
+struct Stretch {
+    std::set<std::string> paths;
+    std::map<std::string, std::pair<int, int>> calls;
+};
+
+Stretch stretchFromResponseToConfirmation()
+{
+    TerminalInstallation till;
+    configureTefDial(till);
+    StandInManager manager(till);
+    const std::string base = till.files().base();
+    const std::string trace = till.files().path("Temp/trace.txt");
+    std::vector<std::string> all = { "openat" };
+    for (const auto& [kind, calls] : callKinds)
+        all.insert(all.end(), calls.begin(), calls.end());
+    const ProgramRun run = TerminalInstallation::finish(
+        *till.start({ "DEBITO", "1000" }, tracer({ "-y", "-o", trace, "-e", "trace=" + joined(all) })));
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(manager.operations(), (std::vector<std::string> { "ATV", "CRT", "CNF" }));
+
+    Stretch stretch;
+    std::map<std::string, int> counts;
+    bool responseRead = false;
+    bool confirmationHandedOver = false;
+    int storeSavesAfter = 0;
+    const std::regex call(R"(^\d+\s+(\w+)\()");
+    const std::regex path(
+        "[<\"](" + std::regex_replace(base, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") + "[^>\"]*)[>\"]");
+    std::istringstream lines(till.files().read("Temp/trace.txt"));
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch name;
+        if (!std::regex_search(line, name, call))
+            continue;
+        std::vector<std::string> touched;
+        for (auto found = std::sregex_iterator(line.begin(), line.end(), path); found != std::sregex_iterator();
+             ++found) {
+            if ((*found)[1] != trace)
+                touched.push_back((*found)[1].str().substr(base.size()));
+        }
+        if (touched.empty())
+            continue;
+        if (name[1] == "openat") {
+            // The manager's response read for the sale: the stretch begins.
+            responseRead = responseRead
+                || (touched.front() == "TEF_DIAL/RESP/IntPos.001" && line.find("= -1") == std::string::npos);
+            continue;
+        }
+        for (const auto& [kind, calls] : callKinds) {
+            if (std::find(calls.begin(), calls.end(), name[1].str()) == calls.end())
+                continue;
+            ++counts[kind];
+            for (const std::string& file : touched)
+                stretch.paths.insert(file);
+            if (responseRead) {
+                auto& range = stretch.calls[kind];
+                if (range.first == 0)
+                    range.first = counts[kind];
+                range.second = counts[kind];
+            }
+        }
+        // The stretch ends once the confirmation is in the manager's folder
+        // and the client has saved what came of it: it marks it handed over,
+        // then settled.
+        const bool renamed = name[1] == "rename" || name[1] == "renameat" || name[1] == "renameat2";
+        if (responseRead && renamed && touched.back() == "TEF_DIAL/REQ/IntPos.001")
+            confirmationHandedOver = true;
+        else if (confirmationHandedOver && renamed && touched.back() == "Configura/teftarvik_tefdial.json"
+            && ++storeSavesAfter == 2)
+            break;
+    }
+    return stretch;
+}
+
+// What one interrupted sale and the start after it showed.
+struct SettledOnce {
+    int undone = 0;
+    int confirmed = 0;
+};
+
+void judgeTefDialRestart(const TerminalInstallation& till, const StandInManager& manager, const ProgramRun& next,
+    bool reported, SettledOnce& tally)
+{
+    EXPECT_EQ(next.exitCode, 0) << next.output;
+    EXPECT_TRUE(isWholeApproval(till.result().value_or(ResultKeys {}))) << "the next sale did not run";
+    // The killed run's sale is settled once, before the next sale.
+    std::vector<std::string> settling;
+    int sales = 0;
+    for (const std::string& operation : manager.operations()) {
+        sales += operation == "CRT";
+        if (sales == 1 && (operation == "CNF" || operation == "NCN"))
+            settling.push_back(operation);
+    }
+    ASSERT_EQ(settling.size(), 1U) << "settled " << settling.size() << " times";
+    const std::string told = till.messageBytes().value_or("");
+    if (settling.front() == "NCN") {
+        ++tally.undone;
+        EXPECT_FALSE(reported) << "reported a sale that was undone";
+        EXPECT_NE(told.find("desfeit"), std::string::npos) << "the undo was not told: " << told;
+    } else {
+        ++tally.confirmed;
+        if (!reported) {
+            EXPECT_EQ(told.find("desfeit"), std::string::npos) << "a confirmed sale told undone: " << told;
+        }
+    }
+    EXPECT_FALSE(till.files().exists("Configura/teftarvik_pendente.ini"));
+    EXPECT_EQ(till.files().read("Configura/teftarvik_tefdial.json").find("pendente"), std::string::npos);
+    EXPECT_TRUE(till.files().list("TEF_DIAL/REQ").empty());
+}
+
+TEST(TefDialKills, AnApprovalInterruptedBeforeItsConfirmationIsSettledOnceAtTheNextStart)
+{
+    if (const std::string missing = tracingMissing(); !missing.empty())
+        GTEST_SKIP() << missing;
+    const Stretch stretch = stretchFromResponseToConfirmation();
+    ASSERT_TRUE(stretch.calls.count("rename")) << "the stretch was not found in the trace";
+    FileOperations operations;
+    operations.paths = stretch.paths;
+    std::vector<std::pair<std::string, int>> kills;
+    for (const auto& [kind, range] : stretch.calls) {
+        for (int when = range.first; when <= range.second; ++when)
+            kills.emplace_back(kind, when);
+    }
+    // A few at a time: the runs spend most of their life waiting.
+    constexpr size_t atOnce = 6;
+    SettledOnce tally;
+    for (size_t first = 0; first < kills.size(); first += atOnce) {
+        const size_t count = std::min(atOnce, kills.size() - first);
+        std::vector<std::unique_ptr<TerminalInstallation>> tills;
+        std::vector<std::unique_ptr<StandInManager>> managers;
+        std::vector<std::unique_ptr<QProcess>> runs;
+        for (size_t index = 0; index < count; ++index) {
+            const auto& [kind, when] = kills[first + index];
+            tills.push_back(std::make_unique<TerminalInstallation>());
+            configureTefDial(*tills.back());
+            managers.push_back(std::make_unique<StandInManager>(*tills.back()));
+            runs.push_back(tills.back()->start(
+                { "DEBITO", "1000" }, injection(*tills.back(), operations, kind, "signal=KILL", when)));
+        }
+        std::vector<bool> reported(count);
+        for (size_t index = 0; index < count; ++index) {
+            SCOPED_TRACE("killed at " + kills[first + index].first + " " + std::to_string(kills[first + index].second));
+            const ProgramRun killed = TerminalInstallation::finish(*runs[index]);
+            EXPECT_EQ(killed.exitCode, 128 + SIGKILL) << "not killed: the calls drifted from the first run's";
+            const std::optional<ResultKeys> interrupted = tills[index]->result();
+            reported[index] = interrupted && isWholeApproval(*interrupted);
+            EXPECT_TRUE(reported[index] || interrupted == failedResult || !interrupted) << "a partial outcome";
+            runs[index] = tills[index]->start({ "DEBITO", "500" });
+        }
+        for (size_t index = 0; index < count; ++index) {
+            SCOPED_TRACE("the start after the kill at " + kills[first + index].first + " "
+                + std::to_string(kills[first + index].second));
+            judgeTefDialRestart(
+                *tills[index], *managers[index], TerminalInstallation::finish(*runs[index]), reported[index], tally);
+        }
+    }
+    std::cout << "TEF Discado: " << kills.size() << " interrupções entre a resposta e a confirmação, " << tally.undone
+              << " desfeitas (NCN) e " << tally.confirmed << " confirmadas (CNF), cada uma uma única vez\n";
+}
 
 } // namespace

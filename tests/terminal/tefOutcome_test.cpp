@@ -273,4 +273,32 @@ TEST(Outcome, AnOutcomeThatCannotBeWrittenStopsTheOperationBeforeItStarts)
     }
 }
 
+// While the provider's own windows talk to the cashier the terminal's
+// windows stand aside, and come back before the terminal asks anything. A
+// cancel in that time leaves the transaction for the next start, as the
+// provider may still answer it.
+TEST(Outcome, TheWindowsStandAsideWhileTheProvidersOwnTalk)
+{
+    payment::IterationResponse talking = messageResponse("SIGA AS INSTRUÇÕES DO GERENCIADOR");
+    talking.providerWindows = true;
+    {
+        FakeTill till;
+        till.provider().responses = { messageResponse("AGUARDE"), talking, talking, approvalResponse("1") };
+        FakeOperator person;
+        till.run({ "DEBITO", "1500" }, person);
+        EXPECT_EQ(person.asides, (std::vector<bool> { true, false }));
+        EXPECT_EQ(till.result(), approvedResultFile("1"));
+    }
+    {
+        FakeTill till;
+        till.provider().responses = { talking, talking };
+        FakeOperator person;
+        person.cancelOnMessage = "SIGA AS INSTRUÇÕES";
+        till.run({ "DEBITO", "1500" }, person);
+        EXPECT_EQ(person.asides, (std::vector<bool> { true, false }));
+        EXPECT_EQ(till.result(), failedResultFile);
+        EXPECT_TRUE(till.hasPendingRecord()) << "its answer may still come";
+    }
+}
+
 } // namespace

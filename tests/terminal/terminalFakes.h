@@ -91,6 +91,13 @@ public:
     std::optional<int> askInteger(const std::string&, const std::string&) override { return 11; }
     std::optional<double> askDecimal(const std::string&, const std::string&) override { return 20; }
     void printReceipt(const std::string& text) override { printed.push_back(text); }
+    // Every change of the windows' place, in order: true aside, false back.
+    std::vector<bool> asides;
+    void keepAside(bool aside) override
+    {
+        if (asides.empty() ? aside : asides.back() != aside)
+            asides.push_back(aside);
+    }
     void showConfiguration() override { }
     void endRun() override { ended = true; }
 };

@@ -1,0 +1,127 @@
+#include "payment/tefDialFolders.h"
+
+#include "framework/fileIo.h"
+#include "payment/paymentText.h"
+#include "platform/createdFiles.h"
+#include "platform/eventPump.h"
+#include "platform/handedFile.h"
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+namespace payment::tefdial {
+namespace {
+
+// A file still held by its writer (the manager finishing it, an antivirus)
+// is tried again a few times, a fraction of a second apart.
+constexpr int lockedTries = 4;
+constexpr int lockedRetryMilliseconds = 100;
+
+} // namespace
+
+void pauseBriefly(int milliseconds)
+{
+    // In short slices, the window events handled between them.
+    constexpr int sliceMilliseconds = 20;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < end) {
+        platform::processPendingMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(sliceMilliseconds));
+    }
+}
+
+Folders::Folders(std::string requestFolder, std::string responseFolder)
+    : requestFolder_(std::move(requestFolder))
+    , responseFolder_(std::move(responseFolder))
+{
+}
+
+std::optional<std::string> Folders::find(const std::string& folder, std::string_view name)
+{
+    std::error_code error;
+    const std::string wanted = asciiLower(name);
+    for (const auto& entry : std::filesystem::directory_iterator(fsPath(folder), error)) {
+        const std::string entryName = pathText(entry.path().filename());
+        if (asciiLower(entryName) == wanted)
+            return pathText(entry.path());
+    }
+    return std::nullopt;
+}
+
+Answer Folders::read(const std::string& folder, std::string_view name)
+{
+    Answer answer;
+    for (int attempt = 0; attempt < lockedTries; ++attempt) {
+        const std::optional<std::string> path = find(folder, name);
+        if (!path)
+            return answer;
+        const platform::HandedFile file = platform::readHandedFile(*path);
+        if (file.outcome == platform::HandedRead::Missing)
+            return answer;
+        if (file.outcome == platform::HandedRead::Read) {
+            answer.message = parseMessage(file.bytes);
+            return answer;
+        }
+        if (attempt + 1 < lockedTries)
+            pauseBriefly(lockedRetryMilliseconds);
+    }
+    answer.locked = true;
+    return answer;
+}
+
+void Folders::remove(const std::string& folder, std::string_view name)
+{
+    while (const std::optional<std::string> path = find(folder, name)) {
+        std::error_code error;
+        if (!std::filesystem::remove(fsPath(*path), error) || error)
+            return;
+    }
+}
+
+void Folders::send(const Message& request) const
+{
+    platform::createFolders(requestFolder_);
+    platform::createFolders(responseFolder_);
+    const std::filesystem::path folder = fsPath(requestFolder_);
+    platform::handOverFile(pathText(folder / fsPath(std::string(temporaryRequestName))),
+        pathText(folder / fsPath(std::string(requestName))), request.bytes());
+}
+
+std::optional<Message> Folders::untakenRequest() const
+{
+    for (const std::string_view name : { requestName, temporaryRequestName }) {
+        const Answer left = read(requestFolder_, name);
+        if (left.message)
+            return left.message;
+    }
+    return std::nullopt;
+}
+
+void Folders::withdrawRequest() const
+{
+    remove(requestFolder_, requestName);
+    remove(requestFolder_, temporaryRequestName);
+}
+
+Answer Folders::acknowledgement() const
+{
+    return read(responseFolder_, acknowledgementName);
+}
+
+Answer Folders::response() const
+{
+    return read(responseFolder_, responseName);
+}
+
+void Folders::removeAcknowledgement() const
+{
+    remove(responseFolder_, acknowledgementName);
+}
+
+void Folders::removeResponse() const
+{
+    remove(responseFolder_, responseName);
+}
+
+} // namespace payment::tefdial

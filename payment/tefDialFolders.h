@@ -1,0 +1,63 @@
+#pragma once
+
+#include "payment/tefDialMessage.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The two folders of a TEF Dial exchange as the point-of-sale side uses
+// them: it writes its request into the request folder and reads the
+// manager's acknowledgement and response from the response folder. Names
+// are matched in any letter case, as managers spell them as they like.
+
+namespace payment::tefdial {
+
+inline constexpr std::string_view requestName = "IntPos.001";
+inline constexpr std::string_view temporaryRequestName = "IntPos.tmp";
+inline constexpr std::string_view acknowledgementName = "IntPos.Sts";
+inline constexpr std::string_view responseName = "IntPos.001";
+
+// What reading an answer found.
+struct Answer {
+    // The file held by its writer past a few tries.
+    bool locked = false;
+    std::optional<Message> message;
+};
+
+class Folders {
+public:
+    Folders(std::string requestFolder, std::string responseFolder);
+
+    const std::string& requestFolder() const { return requestFolder_; }
+    const std::string& responseFolder() const { return responseFolder_; }
+
+    // Hands the request over: written whole under the temporary name, then
+    // renamed. Creates the folders when missing. Throws std::runtime_error.
+    void send(const Message& request) const;
+    // The request the manager has not taken yet (still in the request
+    // folder, or left under its temporary name by a run that was killed).
+    std::optional<Message> untakenRequest() const;
+    // Takes back a request the manager has not taken.
+    void withdrawRequest() const;
+
+    Answer acknowledgement() const;
+    Answer response() const;
+    void removeAcknowledgement() const;
+    void removeResponse() const;
+
+private:
+    // The path of the file of that name in the folder, matched in any letter
+    // case; nothing when there is none.
+    static std::optional<std::string> find(const std::string& folder, std::string_view name);
+    static Answer read(const std::string& folder, std::string_view name);
+    static void remove(const std::string& folder, std::string_view name);
+
+    std::string requestFolder_;
+    std::string responseFolder_;
+};
+
+// Waits about that long while the windows go on living.
+void pauseBriefly(int milliseconds);
+
+} // namespace payment::tefdial
