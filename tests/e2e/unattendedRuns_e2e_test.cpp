@@ -209,8 +209,12 @@ TEST(UnattendedRun, TheReportOfAKilledSendGoesAtTheNextSend)
     EXPECT_EQ(left.front().rfind("teftarvik-relatorio-", 0), 0U) << left.front();
     EXPECT_EQ(till.files().list("Temp/sistema/" + left.front()), std::vector<std::string> { "relatorio.pdf" });
 
+    // The next send ends by the exchange's limit rather than by a give-up, so
+    // that it surely reaches the server: a send given up before it connects is
+    // not begun.
+    writeMailAccount(till, server.port(), "caixa", "segredo", 2);
     till.writeScenario(mailSteps(std::string(R"(,
-        { "target": "progress", "key": "Escape" })")
+        { "key": "Enter" })")
         + closeAndConfirm));
     const ProgramRun run = till.run({ "DEBITO", "1000" });
     qunsetenv("TMPDIR");
