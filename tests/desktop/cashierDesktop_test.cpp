@@ -71,7 +71,11 @@ protected:
         const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
         picturePrefix_ = QStringLiteral(TEF_PICTURES_DIR "/desktop/%1/%2-")
                              .arg(QString::fromStdString(windowManager()), QString::fromLatin1(test->name()));
-        QDir().mkpath(QFileInfo(picturePrefix_).absolutePath());
+        QDir pictures(QFileInfo(picturePrefix_).absolutePath());
+        pictures.mkpath(QStringLiteral("."));
+        // Only this run's steps stay, so that the folder shows what was seen.
+        for (const QString& earlier : pictures.entryList({ QString::fromLatin1(test->name()) + QStringLiteral("-*.png") }, QDir::Files))
+            pictures.remove(earlier);
         // The pictures of a shop's installation, so that the windows look
         // as the cashier sees them.
         std::filesystem::copy(TEF_ASSETS_IMAGES, till_.files().path("Imagens"));
