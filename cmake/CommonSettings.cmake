@@ -29,6 +29,10 @@ if(TEF_SANITIZE)
     target_compile_options(tef_settings INTERFACE
         -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
     target_link_options(tef_settings INTERFACE -fsanitize=address,undefined)
+    # Every program waits at exit for the threads it let go, so that the
+    # leak check does not catch one of them halfway through ending.
+    target_sources(tef_settings INTERFACE
+        $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:${CMAKE_CURRENT_LIST_DIR}/sanitizer/threadsEndBeforeLeakCheck.cpp>)
 endif()
 
 if(TEF_BUILD_FUZZERS)
