@@ -1,6 +1,7 @@
 #include "platform/fileAppend.h"
 
 #include "platform/createdFiles_posix.h"
+#include "platform/fileWrites_posix.h"
 
 #include <cerrno>
 #include <cstring>
@@ -46,23 +47,6 @@ int lookAtTheEnd(int descriptor, bool& torn)
     if (read < 0)
         return errno;
     torn = read == 1 && last != '\n';
-    return 0;
-}
-
-// Returns 0 or the errno of the failed write.
-int writeAll(int descriptor, std::string_view bytes)
-{
-    // A regular file takes the whole buffer in the first write; only a full
-    // disk or a signal cuts it short, and then the rest follows.
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
-        if (written > 0)
-            bytes.remove_prefix(static_cast<size_t>(written));
-        else if (written == 0)
-            return EIO;
-        else if (errno != EINTR)
-            return errno;
-    }
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/fileReplace.h"
 
 #include "platform/createdFiles_posix.h"
+#include "platform/fileWrites_posix.h"
 
 #include <algorithm>
 #include <atomic>
@@ -35,41 +36,6 @@ bool allDigits(std::string_view text)
 [[noreturn]] void fail(const std::string& path, int error)
 {
     throw std::runtime_error("Não foi possível gravar o arquivo \"" + path + "\": " + std::strerror(error));
-}
-
-std::string folderOf(const std::string& path)
-{
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// Returns 0 or the errno of the failed write.
-int writeAll(int descriptor, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        bytes.remove_prefix(static_cast<size_t>(written));
-    }
-    return 0;
-}
-
-// Makes a rename or a removal in the folder durable. A folder that cannot
-// be opened or synced for this (some network file systems) keeps the file
-// content synced anyway.
-void syncFolder(const std::string& folder)
-{
-    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor >= 0) {
-        ::fsync(descriptor);
-        ::close(descriptor);
-    }
 }
 
 // "<name>.<digits>.<digits>.tmp" of a process other than this one.

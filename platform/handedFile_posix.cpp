@@ -1,6 +1,7 @@
 #include "platform/handedFile.h"
 
 #include "platform/createdFiles_posix.h"
+#include "platform/fileWrites_posix.h"
 
 #include <cerrno>
 #include <cstring>
@@ -15,14 +16,6 @@ namespace {
 [[noreturn]] void fail(const std::string& what, const std::string& path, int error)
 {
     throw std::runtime_error(what + " \"" + path + "\": " + std::strerror(error));
-}
-
-std::string folderOf(const std::string& path)
-{
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 class Descriptor {
@@ -92,16 +85,7 @@ void handOverFile(const std::string& temporaryPath, const std::string& path, std
     Descriptor descriptor(createFile(temporaryPath, O_WRONLY, createdFileMode));
     if (descriptor.get() < 0)
         fail("Não foi possível gravar o arquivo", temporaryPath, errno);
-    int error = 0;
-    while (!bytes.empty() && error == 0) {
-        const ssize_t written = ::write(descriptor.get(), bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno != EINTR)
-                error = errno;
-            continue;
-        }
-        bytes.remove_prefix(static_cast<size_t>(written));
-    }
+    int error = writeAll(descriptor.get(), bytes);
     if (error == 0 && ::fsync(descriptor.get()) != 0)
         error = errno;
     if (const int closing = descriptor.close(); error == 0)
@@ -114,9 +98,7 @@ void handOverFile(const std::string& temporaryPath, const std::string& path, std
     }
     // The other program acts on the file at once; a power cut must not take
     // back what it may already have acted on.
-    const Descriptor folder(::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.get() >= 0)
-        ::fsync(folder.get());
+    syncFolder(folderOf(path));
 }
 
 HeldFile::HeldFile(const std::string& path)
