@@ -54,6 +54,13 @@ constexpr const char* paidAtOnce = "1";
     throw PaymentError("O gerenciador de pagamento (TEF Discado) não oferece " + what + ".");
 }
 
+// The acknowledgement in the folder answers another request.
+[[noreturn]] void foreignAcknowledgement()
+{
+    throw PaymentError(
+        "Falha na comunicação com o gerenciador de pagamento: a confirmação recebida não é da requisição enviada.");
+}
+
 IterationResponse waiting(const std::string& text, bool providerWindows)
 {
     IterationResponse response;
@@ -128,11 +135,13 @@ std::string TefDialClient::nextIdentification()
     return std::to_string(kept.sequence);
 }
 
-void TefDialClient::withdrawIfUntaken(const std::string& identification)
+bool TefDialClient::withdrawIfUntaken(const std::string& identification)
 {
     const std::optional<Message> untaken = folders_.untakenRequest();
-    if (untaken && untaken->identification() == identification)
-        folders_.withdrawRequest();
+    if (!untaken || untaken->identification() != identification)
+        return false;
+    folders_.withdrawRequest();
+    return true;
 }
 
 bool TefDialClient::sendAcknowledged(const Message& request)
@@ -150,8 +159,7 @@ bool TefDialClient::acknowledged(const Message& request)
         if (acknowledgement.message) {
             folders_.removeAcknowledgement();
             if (!answers(*acknowledgement.message, request))
-                throw PaymentError("Falha na comunicação com o gerenciador de pagamento: a confirmação recebida não é "
-                                   "da requisição enviada.");
+                foreignAcknowledgement();
             return true;
         }
         if (std::chrono::steady_clock::now() >= deadline)
@@ -171,11 +179,8 @@ void TefDialClient::settleLeftovers()
         const std::string identification = untaken->identification();
         if (kept.awaited && kept.awaited->identification == identification)
             kept.awaited.reset();
-        if (kept.pending && kept.pending->settlingIdentification == identification) {
-            kept.pending->stage = TefDialStage::Approved;
-            kept.pending->settlingIdentification.clear();
-            kept.pending->settlingHandedOver = false;
-        }
+        if (kept.pending && kept.pending->settlingIdentification == identification)
+            kept.pending->backToApproved();
     }
     // The manager's acknowledgement of a confirmation or an undo that the
     // run which sent it did not live to read: the manager took it.
@@ -339,18 +344,15 @@ IterationResponse TefDialClient::pollAcknowledgement()
             // The request may still be at work: its response is undone at
             // a later start, should it be an approval.
             phase_ = Phase::Idle;
-            throw PaymentError("Falha na comunicação com o gerenciador de pagamento: a confirmação recebida não é "
-                               "da requisição enviada.");
+            foreignAcknowledgement();
         }
         phase_ = Phase::Responding;
         return pollResponse();
     }
     if (std::chrono::steady_clock::now() - exchange.sent >= acknowledgementLimit) {
         phase_ = Phase::Idle;
-        const std::optional<Message> untaken = folders_.untakenRequest();
-        if (untaken && untaken->identification() == exchange.request.identification()) {
+        if (withdrawIfUntaken(exchange.request.identification())) {
             // Never taken, never answered: nothing to remember.
-            folders_.withdrawRequest();
             store().awaited.reset();
             save();
         }
@@ -486,12 +488,8 @@ int TefDialClient::settle(const char* operation)
     kept.pending->settlingHandedOver = true;
     save();
     if (!acknowledged(request)) {
-        const std::optional<Message> untaken = folders_.untakenRequest();
-        if (untaken && untaken->identification() == request.identification()) {
-            folders_.withdrawRequest();
-            kept.pending->stage = TefDialStage::Approved;
-            kept.pending->settlingIdentification.clear();
-            kept.pending->settlingHandedOver = false;
+        if (withdrawIfUntaken(request.identification())) {
+            kept.pending->backToApproved();
             save();
         }
         throw PaymentError(notRunning);
@@ -528,12 +526,8 @@ int TefDialClient::UndoPayment()
         // A CNF or NCN of a run that ended before its acknowledgement: one
         // that never reached the manager's folder, or that it has not taken,
         // is as if never sent; one it took, it has acted on.
-        const std::optional<Message> untaken = folders_.untakenRequest();
-        const bool notTaken = untaken && untaken->identification() == pending.settlingIdentification;
-        if (notTaken)
-            folders_.withdrawRequest();
-        if (notTaken || !pending.settlingHandedOver) {
-            pending.stage = TefDialStage::Approved;
+        if (withdrawIfUntaken(pending.settlingIdentification) || !pending.settlingHandedOver) {
+            pending.backToApproved();
         } else {
             const bool wasConfirmed = pending.stage == TefDialStage::Confirming;
             if (wasConfirmed)

@@ -71,7 +71,9 @@ private:
     bool sendAcknowledged(const tefdial::Message& request);
     // Waits for the acknowledgement of a request already sent.
     bool acknowledged(const tefdial::Message& request);
-    void withdrawIfUntaken(const std::string& identification);
+    // Takes back the request of that identification if the manager has not
+    // taken it; returns whether it did.
+    bool withdrawIfUntaken(const std::string& identification);
     int startExchange(tefdial::Message request, std::int64_t cents, std::string cancelledControl);
     int startSale(double amount, const std::string& cardType, const std::string& financing, int installments);
     IterationResponse pollAcknowledgement();

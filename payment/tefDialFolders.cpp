@@ -37,7 +37,7 @@ Folders::Folders(std::string requestFolder, std::string responseFolder)
 {
 }
 
-std::optional<std::string> Folders::find(const std::string& folder, std::string_view name)
+std::optional<std::string> findFile(const std::string& folder, std::string_view name)
 {
     std::error_code error;
     const std::string wanted = asciiLower(name);
@@ -53,7 +53,7 @@ Answer Folders::read(const std::string& folder, std::string_view name)
 {
     Answer answer;
     for (int attempt = 0; attempt < lockedTries; ++attempt) {
-        const std::optional<std::string> path = find(folder, name);
+        const std::optional<std::string> path = findFile(folder, name);
         if (!path)
             return answer;
         const platform::HandedFile file = platform::readHandedFile(*path);
@@ -72,7 +72,7 @@ Answer Folders::read(const std::string& folder, std::string_view name)
 
 void Folders::remove(const std::string& folder, std::string_view name)
 {
-    while (const std::optional<std::string> path = find(folder, name)) {
+    while (const std::optional<std::string> path = findFile(folder, name)) {
         std::error_code error;
         if (!std::filesystem::remove(fsPath(*path), error) || error)
             return;

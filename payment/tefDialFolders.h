@@ -18,6 +18,10 @@ inline constexpr std::string_view temporaryRequestName = "IntPos.tmp";
 inline constexpr std::string_view acknowledgementName = "IntPos.Sts";
 inline constexpr std::string_view responseName = "IntPos.001";
 
+// The path of the file of that name in the folder, matched in any letter
+// case; nothing when there is none.
+std::optional<std::string> findFile(const std::string& folder, std::string_view name);
+
 // What reading an answer found.
 struct Answer {
     // The file held by its writer past a few tries.
@@ -47,9 +51,6 @@ public:
     void removeResponse() const;
 
 private:
-    // The path of the file of that name in the folder, matched in any letter
-    // case; nothing when there is none.
-    static std::optional<std::string> find(const std::string& folder, std::string_view name);
     static Answer read(const std::string& folder, std::string_view name);
     static void remove(const std::string& folder, std::string_view name);
 

@@ -20,16 +20,6 @@ bool isFieldName(std::string_view name)
         && std::all_of(name.begin() + 4, name.end(), isDigit);
 }
 
-std::string_view trimmed(std::string_view text)
-{
-    const auto blank = [](char character) { return character == ' ' || character == '\t'; };
-    while (!text.empty() && blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && blank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 std::string readableText(std::string_view bytes)
 {
     const std::string text = utf8::isValid(bytes) ? std::string(bytes) : cp1252::toUtf8(bytes);
@@ -106,10 +96,11 @@ Message parseMessage(std::string_view bytes)
         const size_t equals = line.find('=');
         if (equals == std::string_view::npos)
             continue;
-        const std::string_view name = trimmed(line.substr(0, equals));
+        const std::string name = trimmedText(line.substr(0, equals));
         if (!isFieldName(name))
             continue;
-        std::string_view value = trimmed(line.substr(equals + 1));
+        const std::string trimmedValue = trimmedText(line.substr(equals + 1));
+        std::string_view value = trimmedValue;
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
             value = value.substr(1, value.size() - 2);
         message.set(name, readableText(value));

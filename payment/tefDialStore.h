@@ -60,6 +60,15 @@ struct TefDialPending {
     std::string settlingIdentification;
     bool settlingHandedOver = false;
 
+    // The confirmation or undo never reached the manager: the approval waits
+    // to be settled again.
+    void backToApproved()
+    {
+        stage = TefDialStage::Approved;
+        settlingIdentification.clear();
+        settlingHandedOver = false;
+    }
+
     bool operator==(const TefDialPending&) const = default;
 };
 

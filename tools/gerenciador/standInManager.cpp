@@ -3,6 +3,7 @@
 #include "framework/fileIo.h"
 #include "framework/textCodec.h"
 #include "payment/paymentText.h"
+#include "payment/tefDialFolders.h"
 #include "platform/createdFiles.h"
 #include "platform/fileAppend.h"
 #include "platform/handedFile.h"
@@ -22,22 +23,12 @@
 namespace standin {
 namespace {
 
+using payment::tefdial::findFile;
 using payment::tefdial::Message;
 
 // Often enough that a request is taken at once; well below what a point of
 // sale waits for an acknowledgement.
 constexpr int pollMilliseconds = 100;
-
-std::optional<std::string> findFile(const std::string& folder, std::string_view name)
-{
-    std::error_code error;
-    const std::string wanted = payment::asciiLower(name);
-    for (const auto& entry : std::filesystem::directory_iterator(fsPath(folder), error)) {
-        if (payment::asciiLower(pathText(entry.path().filename())) == wanted)
-            return pathText(entry.path());
-    }
-    return std::nullopt;
-}
 
 std::string inFolder(const std::string& folder, const char* name)
 {
