@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
-#include <QKeySequence>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -159,16 +158,6 @@ payment::OperatorAction actionOn(int step, const QWidget* window)
         action.windowName = nameOf(window);
     }
     return action;
-}
-
-std::string keyName(Qt::Key key)
-{
-    switch (key) {
-    case Qt::Key_Escape:
-        return "Escape";
-    default:
-        return toStdString(QKeySequence(key).toString());
-    }
 }
 
 std::string quoted(const std::string& text)
@@ -394,10 +383,13 @@ void ScriptedOperator::fail(const QWidget* window, const std::string& reason)
     pollsSinceAct_ = settlePolls;
 }
 
-void ScriptedOperator::sendKey(QWidget* target, Qt::Key key)
+payment::OperatorAction ScriptedOperator::pressEscape(QWidget* target, const QWidget* window)
 {
-    postKey(target, key, keyText(key));
+    postKey(target, Qt::Key_Escape, keyText(Qt::Key_Escape));
     pollsSinceAct_ = 0;
+    payment::OperatorAction action = actionOn(0, window);
+    action.key = std::string(payment::operatorKeyName(payment::OperatorKey::Escape));
+    return action;
 }
 
 void ScriptedOperator::finishUnattended()
@@ -415,9 +407,7 @@ void ScriptedOperator::finishUnattended()
             return;
         lastModal_ = modal;
         QWidget* target = modal->focusWidget() ? modal->focusWidget() : modal;
-        sendKey(target, Qt::Key_Escape);
-        payment::OperatorAction action = actionOn(0, modal);
-        action.key = keyName(Qt::Key_Escape);
+        payment::OperatorAction action = pressEscape(target, modal);
         // A dialogue that asks again after Escape would never end: the
         // operation is cancelled as a person's cancel would.
         if (embeds(principal, "frMensagem") && !cancelledAfterSteps_) {
@@ -431,9 +421,6 @@ void ScriptedOperator::finishUnattended()
     if (!modal && embeds(principal, "frConfigura") && !Application().Terminated()) {
         if (pollsSinceAct_ < settlePolls)
             return;
-        sendKey(principal, Qt::Key_Escape);
-        payment::OperatorAction action = actionOn(0, principal);
-        action.key = keyName(Qt::Key_Escape);
-        payment::journalOperatorAction(action);
+        payment::journalOperatorAction(pressEscape(principal, principal));
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "payment/paymentJournal.h"
 #include "payment/simulatorScenario.h"
 
 #include <QElapsedTimer>
@@ -48,7 +49,9 @@ private:
     void stepDone();
     void fail(const QWidget* window, const std::string& reason);
     void finishUnattended();
-    void sendKey(QWidget* target, Qt::Key key);
+    // Escape to the target, as a person's cancel; returns the action for
+    // the journal.
+    payment::OperatorAction pressEscape(QWidget* target, const QWidget* window);
 
     QTimer timer_;
     std::deque<payment::OperatorStep> steps_;

@@ -37,14 +37,6 @@ std::optional<TefPending>& transactionRecord()
     return tef_state().transaction;
 }
 
-// Whether the provider's own windows were talking to the cashier at the
-// last look.
-bool& providerTalking()
-{
-    static bool talking = false;
-    return talking;
-}
-
 // Moves the record on. Where the record is the only thing that keeps a
 // payment from being left unsettled, a failure to write it throws; on the
 // other steps it is logged and the run goes on.
@@ -246,14 +238,14 @@ void tef_transaction(TefPendingKind kind, double amount, const std::string& titl
         return;
     }
     transactionRecord() = record;
-    providerTalking() = false;
+    tef_state().providerTalking = false;
     if (tef_checkcode(start(), title))
         tef_iterate();
     // An approval left waiting (its confirmation failed) keeps its record;
     // so does a transaction the operator left while the provider's windows
     // still talked to the cashier: its answer may come after the run, and
     // the next start settles it and says so.
-    if (transactionRecord()->stage == TefPendingStage::Started && !providerTalking())
+    if (transactionRecord()->stage == TefPendingStage::Started && !tef_state().providerTalking)
         tef_droppending();
     transactionRecord().reset();
 }
@@ -267,7 +259,7 @@ void tef_iterate()
     constexpr int refusalPauseMilliseconds = 2000;
     for (;;) {
         const payment::IterationResponse response = tef_client().Iterate();
-        providerTalking() = response.providerWindows;
+        tef_state().providerTalking = response.providerWindows;
         // Back in front before anything of the terminal's own is asked.
         tef_operator().keepAside(response.providerWindows);
         if (response.message) {

@@ -45,6 +45,9 @@ struct TefState {
     // The record of the transaction in flight (tefPending.h), its stage
     // moving with the approval; empty outside a transaction.
     std::optional<TefPending> transaction;
+    // Whether the provider's own windows were talking to the cashier at the
+    // last look of the transaction in flight.
+    bool providerTalking = false;
     // What became of an operation an earlier run left interrupted; every
     // report of this run carries it for the PDV.
     std::string notice;
