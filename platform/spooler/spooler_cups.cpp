@@ -267,8 +267,9 @@ std::string printerOrCurrent(const std::string& printerName)
 {
     if (!printerName.empty())
         return printerName;
-    const std::vector<std::string> names = printerNames();
-    const int current = currentPrinterIndex();
+    // One listing for both: each is a request to the scheduler.
+    const std::vector<std::string> names = cupsQueueNames();
+    const int current = cupsCurrentQueue(names);
     if (current < 0 || static_cast<size_t>(current) >= names.size())
         throw std::runtime_error("Nenhuma impressora instalada");
     return names[static_cast<size_t>(current)];
