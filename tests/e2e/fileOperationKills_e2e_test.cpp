@@ -76,22 +76,54 @@ struct FileOperations {
     std::map<std::string, int> counts;
 };
 
+// A call of a trace written with -y that named files of the installation.
+struct TracedCall {
+    std::string name;
+    // Those files, relative to the installation; the trace itself aside.
+    std::vector<std::string> touched;
+    bool failed = false;
+};
+
+std::vector<TracedCall> tracedCalls(const TerminalInstallation& till, const std::string& traceFile)
+{
+    const std::string base = till.files().base();
+    const std::string trace = till.files().path(traceFile);
+    const std::regex call(R"(^\d+\s+(\w+)\()");
+    const std::regex path(
+        "[<\"](" + std::regex_replace(base, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") + "[^>\"]*)[>\"]");
+    std::vector<TracedCall> calls;
+    std::istringstream lines(till.files().read(traceFile));
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch name;
+        if (!std::regex_search(line, name, call))
+            continue;
+        TracedCall traced { name[1].str(), {}, line.find("= -1") != std::string::npos };
+        for (auto found = std::sregex_iterator(line.begin(), line.end(), path); found != std::sregex_iterator();
+             ++found) {
+            if ((*found)[1] != trace)
+                traced.touched.push_back((*found)[1].str().substr(base.size()));
+        }
+        if (!traced.touched.empty())
+            calls.push_back(std::move(traced));
+    }
+    return calls;
+}
+
 // A till as it stands after its first run: the deployment key typed in the
 // clear has been replaced by its enciphered form (a write of its own, at
 // start-up, that is not the payment's).
-std::string installationConfigured(TerminalInstallation& till)
+void installationConfigured(TerminalInstallation& till)
 {
     till.writeValidSettings(false);
     till.writeFileReceiptSettings();
     till.writeScenario(confirmingOperator);
     EXPECT_EQ(till.run({ "NADA" }).exitCode, 0);
-    return till.files().base();
 }
 
 FileOperations fileOperationsOfAPayment()
 {
     TerminalInstallation till;
-    const std::string base = installationConfigured(till);
+    installationConfigured(till);
     const std::string trace = till.files().path("Temp/trace.txt");
     std::vector<std::string> all;
     for (const auto& [kind, calls] : callKinds)
@@ -102,25 +134,10 @@ FileOperations fileOperationsOfAPayment()
     EXPECT_TRUE(isWholeApproval(till.result().value_or(ResultKeys {}))) << "the payment did not go through";
 
     FileOperations operations;
-    const std::regex call(R"(^\d+\s+(\w+)\()");
-    const std::regex path(
-        "[<\"](" + std::regex_replace(base, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") + "[^>\"]*)[>\"]");
-    std::istringstream lines(till.files().read("Temp/trace.txt"));
-    for (std::string line; std::getline(lines, line);) {
-        std::smatch name;
-        if (!std::regex_search(line, name, call))
-            continue;
-        bool ours = false;
-        for (auto found = std::sregex_iterator(line.begin(), line.end(), path); found != std::sregex_iterator();
-             ++found) {
-            // The trace itself lives in the installation too.
-            if ((*found)[1] != trace) {
-                operations.paths.insert((*found)[1].str().substr(base.size()));
-                ours = true;
-            }
-        }
+    for (const TracedCall& traced : tracedCalls(till, "Temp/trace.txt")) {
+        operations.paths.insert(traced.touched.begin(), traced.touched.end());
         for (const auto& [kind, calls] : callKinds) {
-            if (ours && std::find(calls.begin(), calls.end(), name[1].str()) != calls.end())
+            if (std::find(calls.begin(), calls.end(), traced.name) != calls.end())
                 ++operations.counts[kind];
         }
     }
@@ -323,7 +340,6 @@ Stretch stretchFromResponseToConfirmation()
     TerminalInstallation till;
     configureTefDial(till);
     StandInManager manager(till);
-    const std::string base = till.files().base();
     const std::string trace = till.files().path("Temp/trace.txt");
     std::vector<std::string> all = { "openat" };
     for (const auto& [kind, calls] : callKinds)
@@ -338,30 +354,16 @@ Stretch stretchFromResponseToConfirmation()
     bool responseRead = false;
     bool confirmationHandedOver = false;
     int storeSavesAfter = 0;
-    const std::regex call(R"(^\d+\s+(\w+)\()");
-    const std::regex path(
-        "[<\"](" + std::regex_replace(base, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") + "[^>\"]*)[>\"]");
-    std::istringstream lines(till.files().read("Temp/trace.txt"));
-    for (std::string line; std::getline(lines, line);) {
-        std::smatch name;
-        if (!std::regex_search(line, name, call))
-            continue;
-        std::vector<std::string> touched;
-        for (auto found = std::sregex_iterator(line.begin(), line.end(), path); found != std::sregex_iterator();
-             ++found) {
-            if ((*found)[1] != trace)
-                touched.push_back((*found)[1].str().substr(base.size()));
-        }
-        if (touched.empty())
-            continue;
-        if (name[1] == "openat") {
+    const std::vector<std::string>& renames = callKinds.at("rename");
+    for (const TracedCall& traced : tracedCalls(till, "Temp/trace.txt")) {
+        const std::vector<std::string>& touched = traced.touched;
+        if (traced.name == "openat") {
             // The manager's response read for the sale: the stretch begins.
-            responseRead = responseRead
-                || (touched.front() == "TEF_DIAL/RESP/IntPos.001" && line.find("= -1") == std::string::npos);
+            responseRead = responseRead || (touched.front() == "TEF_DIAL/RESP/IntPos.001" && !traced.failed);
             continue;
         }
         for (const auto& [kind, calls] : callKinds) {
-            if (std::find(calls.begin(), calls.end(), name[1].str()) == calls.end())
+            if (std::find(calls.begin(), calls.end(), traced.name) == calls.end())
                 continue;
             ++counts[kind];
             for (const std::string& file : touched)
@@ -376,7 +378,7 @@ Stretch stretchFromResponseToConfirmation()
         // The stretch ends once the confirmation is in the manager's folder
         // and the client has saved what came of it: it marks it handed over,
         // then settled.
-        const bool renamed = name[1] == "rename" || name[1] == "renameat" || name[1] == "renameat2";
+        const bool renamed = std::find(renames.begin(), renames.end(), traced.name) != renames.end();
         if (responseRead && renamed && touched.back() == "TEF_DIAL/REQ/IntPos.001")
             confirmationHandedOver = true;
         else if (confirmationHandedOver && renamed && touched.back() == "Configura/teftarvik_tefdial.json"
