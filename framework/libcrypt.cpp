@@ -7,6 +7,7 @@
 #include "platform/eventPump.h"
 
 #include <array>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string_view>
@@ -157,8 +158,19 @@ std::string cry_decrypt(const std::string& codeText)
     if (codeText.empty())
         return result;
     log_guarded(unit, "cry_decrypt", [&] {
-        for (size_t position = 0; position + 1 < codeText.size(); position += 2)
-            utf8::append(result, tableCode(std::string_view(codeText).substr(position, 2)));
+        // A pair that stands for no hexadecimal digit is named as it is in
+        // the code text: the character it decodes to (the table's last one,
+        // for a pair of no entry) would mean nothing to whoever typed it.
+        std::optional<size_t> wrongPair;
+        for (size_t position = 0; position + 1 < codeText.size(); position += 2) {
+            const unsigned char code = tableCode(std::string_view(codeText).substr(position, 2));
+            if (!wrongPair && hexDigit(static_cast<char>(code)) < 0)
+                wrongPair = position;
+            utf8::append(result, code);
+        }
+        if (wrongPair)
+            throw std::runtime_error("\"" + codeText.substr(*wrongPair, 2) + "\", na posição "
+                + std::to_string(*wrongPair + 1) + " do texto cifrado, não é um código da tabela de cifra");
         result = cry_crypt("D", result, cipherKey);
     });
     return result;

@@ -30,10 +30,17 @@ const std::string screenEditorWordKey = "senha_edicao";
 // Chosen once; deployments that want another set their own.
 constexpr std::string_view defaultScreenEditorWord = "txroqzlih";
 
-constexpr size_t screenEditorWordLength = 9;
 // The cipher writes a starting byte and then one byte per character, each
 // byte as two hexadecimal digits and each digit as a pair of its table.
-constexpr size_t encipheredWordLength = (screenEditorWordLength + 1) * 2 * 2;
+constexpr size_t encipheredLength(size_t characters)
+{
+    return (characters + 1) * 2 * 2;
+}
+
+constexpr size_t authenticationKeyLength = 32;
+constexpr size_t encipheredKeyLength = encipheredLength(authenticationKeyLength);
+constexpr size_t screenEditorWordLength = 9;
+constexpr size_t encipheredWordLength = encipheredLength(screenEditorWordLength);
 
 bool isScreenEditorWord(std::string_view text)
 {
@@ -45,7 +52,7 @@ bool isScreenEditorWord(std::string_view text)
 
 bool isAuthenticationKey(std::string_view text)
 {
-    return text.size() == 32 && onlyHexDigits(text);
+    return text.size() == authenticationKeyLength && onlyHexDigits(text);
 }
 
 DeploymentSettings loadDeploymentSettings()
@@ -58,10 +65,11 @@ DeploymentSettings loadDeploymentSettings()
     settings.scenario = deploymentScenarioSetting();
 
     // The enciphered form is made of the cipher's table pairs and is much
-    // longer than a key, so a stored text of hexadecimal digits alone can
-    // only be a key typed in by hand.
+    // longer than a key, so a stored text of another length can only be a
+    // key typed in by hand: a mistyped one is handed on as it is, to fail
+    // authentication, rather than deciphered into the cipher's complaint.
     const std::string stored = trimmedText(ini_loadstring(fileName, section, "chave", ""));
-    if (stored.empty() || onlyHexDigits(stored)) {
+    if (stored.size() != encipheredKeyLength || onlyHexDigits(stored)) {
         settings.authenticationKey = stored;
         if (isAuthenticationKey(stored))
             saveAuthenticationKey(stored);

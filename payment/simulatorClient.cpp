@@ -1,12 +1,12 @@
 #include "payment/simulatorClient.h"
 
 #include "framework/taxNumber.h"
-#include "platform/clock.h"
 #include "payment/deploymentSettings.h"
 #include "payment/paymentText.h"
 #include "payment/responseJson.h"
 #include "payment/simulatorReceipts.h"
 #include "payment/simulatorStore.h"
+#include "platform/clock.h"
 #include "platform/systemLocale.h"
 
 #include <algorithm>
@@ -116,6 +116,19 @@ ApprovedResponse approvalOf(
     approved.nsuNumber = transaction.nsuNumber;
     approved.control = transaction.control;
     approved.brandCode = transaction.brandCode;
+    return approved;
+}
+
+// A store written before cancellations kept their own keys gives the sale's.
+ApprovedResponse cancellationApprovalOf(
+    const StoredTransaction& sale, const std::string& establishmentReceipt, const std::string& customerReceipt)
+{
+    ApprovedResponse approved = approvalOf(sale, establishmentReceipt, customerReceipt);
+    if (!sale.cancellationNsu.empty()) {
+        approved.authorization = sale.cancellationAuthorization;
+        approved.nsu = sale.cancellationNsu;
+        approved.nsuNumber = sale.cancellationNsuNumber;
+    }
     return approved;
 }
 
@@ -299,11 +312,14 @@ SimulatorClient::Plan SimulatorClient::reprint(const std::string& control, int s
         || (transaction->status != TransactionStatus::Confirmed && transaction->status != TransactionStatus::Cancelled))
         return { resultCode::notFound, {} };
 
+    // A cancelled sale reprints its cancellation's receipts, under the
+    // cancellation's keys.
     const bool cancelled = transaction->status == TransactionStatus::Cancelled;
     const std::string& establishment
         = cancelled ? transaction->cancellationEstablishmentReceipt : transaction->establishmentReceipt;
     const std::string& customer = cancelled ? transaction->cancellationCustomerReceipt : transaction->customerReceipt;
-    const ApprovedResponse approved = approvalOf(
+    const auto approval = cancelled ? cancellationApprovalOf : approvalOf;
+    const ApprovedResponse approved = approval(
         *transaction, selector == 2 ? std::string() : establishment, selector == 3 ? std::string() : customer);
 
     Plan plan;
@@ -357,11 +373,11 @@ SimulatorClient::Plan SimulatorClient::cancellation(const std::string& control)
             sale->cancellationCustomerReceipt
                 = cancellationReceipt(facts, saleDate(sale->dateTime), ReceiptCopy::Customer);
 
-            ApprovedResponse approval
-                = approvalOf(*sale, sale->cancellationEstablishmentReceipt, sale->cancellationCustomerReceipt);
-            approval.authorization = facts.authorization;
-            approval.nsu = facts.nsu;
-            approval.nsuNumber = nsuNumber(current);
+            sale->cancellationAuthorization = facts.authorization;
+            sale->cancellationNsu = facts.nsu;
+            sale->cancellationNsuNumber = nsuNumber(current);
+            const ApprovedResponse approval = cancellationApprovalOf(
+                *sale, sale->cancellationEstablishmentReceipt, sale->cancellationCustomerReceipt);
 
             current.pending = PendingApproval { sale->control, true };
             current.lastControl = sale->control;

@@ -2,11 +2,11 @@
 
 #include "framework/fileIo.h"
 #include "framework/libFiles.h"
-#include "platform/fileLock.h"
-#include "platform/fileReplace.h"
 #include "payment/paymentClient.h"
 #include "payment/paymentText.h"
 #include "payment/responseJson.h"
+#include "platform/fileLock.h"
+#include "platform/fileReplace.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -68,6 +68,9 @@ QJsonObject toJson(const StoredTransaction& transaction)
         { field("viaCliente"), qtText(transaction.customerReceipt) },
         { field("cancelamentoViaEstabelecimento"), qtText(transaction.cancellationEstablishmentReceipt) },
         { field("cancelamentoViaCliente"), qtText(transaction.cancellationCustomerReceipt) },
+        { field("cancelamentoAutorizacao"), qtText(transaction.cancellationAuthorization) },
+        { field("cancelamentoNsu"), qtText(transaction.cancellationNsu) },
+        { field("cancelamentoNsuNumero"), static_cast<qint64>(transaction.cancellationNsuNumber) },
     };
 }
 
@@ -93,6 +96,9 @@ StoredTransaction fromJson(const QJsonObject& json)
     transaction.customerReceipt = text("viaCliente");
     transaction.cancellationEstablishmentReceipt = text("cancelamentoViaEstabelecimento");
     transaction.cancellationCustomerReceipt = text("cancelamentoViaCliente");
+    transaction.cancellationAuthorization = text("cancelamentoAutorizacao");
+    transaction.cancellationNsu = text("cancelamentoNsu");
+    transaction.cancellationNsuNumber = json.value(field("cancelamentoNsuNumero")).toInteger();
     return transaction;
 }
 

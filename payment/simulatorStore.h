@@ -51,6 +51,10 @@ struct StoredTransaction {
     std::string customerReceipt;
     std::string cancellationEstablishmentReceipt;
     std::string cancellationCustomerReceipt;
+    // The cancellation's own keys, which a reprint of its receipts gives.
+    std::string cancellationAuthorization;
+    std::string cancellationNsu;
+    std::int64_t cancellationNsuNumber = 0;
 
     bool operator==(const StoredTransaction&) const = default;
 };

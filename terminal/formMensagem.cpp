@@ -5,9 +5,15 @@
 #include "framework/libInterface.h"
 #include "framework/libInterfaceWindows.h"
 #include "platform/lcl/application.h"
+#include "platform/lcl/qtText.h"
 #include "terminal/formPrincipal.h"
 #include "terminal/tefOperator.h"
 #include "terminal/terminalLook.h"
+
+#include <QFontMetrics>
+#include <QRegularExpression>
+
+#include <algorithm>
 
 TfrMensagem::TfrMensagem(TWinControl* parent)
     : TForm(parent)
@@ -73,6 +79,40 @@ void TfrMensagem::FormKeyDown(TObject*, int& key, TShiftState)
         btFechaClick(btFecha);
 }
 
+namespace {
+
+// The message's font sizes, the design's first: a text too long for the
+// window at one size (the notice of an interrupted payment with its brand,
+// NSU, value and control number) takes the next that shows it whole.
+constexpr int messageSizeTags[] = { tagSize16, tagSize12, tagSize10, tagSize9 };
+
+// Whether the label shows its whole text in its font: every line, and no
+// word wider than the label, since a word is never broken.
+bool showsWhole(const TLabel& label)
+{
+    if (label.preferredSize().height() > label.height())
+        return false;
+    const QFontMetrics metrics(label.font());
+    const QStringList words
+        = toQString(label.Caption()).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    return std::all_of(words.begin(), words.end(),
+        [&](const QString& word) { return metrics.horizontalAdvance(word) <= label.width(); });
+}
+
+// Dresses the label in the largest of the sizes that shows its text whole
+// (the smallest when none does).
+void fitMessage(TLabel& label, int colourTag)
+{
+    for (const int sizeTag : messageSizeTags) {
+        label.setTag(sizeTag | colourTag);
+        int_setcontrol(int_processtheme(), &label, false);
+        if (showsWhole(label))
+            return;
+    }
+}
+
+} // namespace
+
 void tef_showmessage(TfrPrincipal& principal, const std::string& title, const std::string& text, int mode)
 {
     auto* window = principal.findChild<TfrMensagem*>(QString(), Qt::FindDirectChildrenOnly);
@@ -87,10 +127,10 @@ void tef_showmessage(TfrPrincipal& principal, const std::string& title, const st
     window->btFecha->setTag(tagSize16);
     if (mode == tmInformation) {
         ico_load(window->imIcon, icMsgInfo, -10);
-        window->lbMensagem->setTag(tagSize16);
+        fitMessage(*window->lbMensagem, 0);
     } else if (mode == tmError) {
         ico_load(window->imIcon, icMsgError, -10);
-        window->lbMensagem->setTag(tagSize16 | tagColorRed);
+        fitMessage(*window->lbMensagem, tagColorRed);
     }
     int_setcontrols(int_processtheme(), &principal, false);
 }

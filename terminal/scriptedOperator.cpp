@@ -5,7 +5,7 @@
 #include "payment/paymentJournal.h"
 #include "platform/lcl/application.h"
 #include "platform/lcl/qtText.h"
-#include "platform/lcl/stdCtrls.h"
+#include "terminal/choosableList.h"
 #include "terminal/tefOperator.h"
 #include "terminal/tefState.h"
 
@@ -319,20 +319,20 @@ std::optional<std::string> ScriptedOperator::act(const payment::OperatorStep& st
     const std::string controlName = step.control ? *step.control : nameOf(control);
     if (!controlName.empty())
         action.control = controlName;
-    TComboBox* combo = nullptr;
+    std::optional<ChoosableList> list;
     if (step.select) {
-        combo = qobject_cast<TComboBox*>(controlOf(control));
-        if (!combo)
+        list = ChoosableList::of(control);
+        if (!list)
             return "o controle " + quoted(controlName) + " não é uma lista para escolher " + quoted(*step.select);
-        if (combo->IndexOf(*step.select) < 0)
+        if (!list->has(*step.select))
             return "a lista " + quoted(controlName) + " não tem o item " + quoted(*step.select);
     }
     QWidget* target = focusTarget(control);
     if (step.text && !takesText(target))
         return "o controle " + quoted(controlName) + " não aceita texto";
 
-    if (combo) {
-        combo->setItemIndex(combo->IndexOf(*step.select));
+    if (list) {
+        list->choose(*step.select);
         action.select = step.select;
     }
     if (step.control && target->focusPolicy() != Qt::NoFocus)

@@ -15,8 +15,11 @@
 #include "terminal/scriptedOperator.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
+#include <QListWidget>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -88,6 +91,20 @@ std::string askedInteger()
     return (answered ? "OK " : "CANCELADO ") + std::to_string(value);
 }
 
+// A list box of Qt's own in a plain dialog: Enter on an item accepts it.
+std::string chosenInAListBox()
+{
+    QDialog dialog;
+    dialog.setWindowTitle(QStringLiteral("Escolha"));
+    auto* list = new QListWidget(&dialog);
+    list->setObjectName(QStringLiteral("lbitens"));
+    list->addItems({ QStringLiteral("azul"), QStringLiteral("verde"), QStringLiteral("vermelho") });
+    QObject::connect(list, &QListWidget::activated, &dialog, &QDialog::accept);
+    (new QVBoxLayout(&dialog))->addWidget(list);
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    return (accepted ? "OK " : "CANCELADO ") + (list->currentItem() ? list->currentItem()->text().toStdString() : "");
+}
+
 std::string askedTwice()
 {
     const bool first = dlg_yesno("Confirma?");
@@ -143,6 +160,8 @@ TEST_F(ScriptedOperatorWindows, AnswersBuiltWindowsAndPromptsThroughTheKeyboard)
             R"([{ "control": "edcodigo", "text": "1a2,3 -4é", "key": "Enter" }])", builtWindow, "OK 1234 azul" },
         { "a combo box item is chosen by select", R"([{ "control": "cbcor", "select": "verde", "key": "Enter" }])",
             builtWindow, "OK  verde" },
+        { "a list box item is chosen by select", R"([{ "control": "lbitens", "select": "vermelho", "key": "Enter" }])",
+            chosenInAListBox, "OK vermelho" },
         { "Escape cancels the window", R"([{ "control": "edcodigo", "text": "99", "key": "Escape" }])", builtWindow,
             "CANCELADO 99 azul" },
         { "a prompt takes any character typed",
@@ -234,6 +253,30 @@ TEST_F(ScriptedOperatorWindows, FillsTheEmailAccountDialogByControlName)
     ])"));
     AnswerLimit limit;
     mail_send("gerente@padaria.com.br", "", "", "");
+    EXPECT_TRUE(shown.texts.empty());
+}
+
+// The save dialog is Qt's own: its list of file types is a list like ours,
+// so a script saves the report in the type it chooses there.
+TEST_F(ScriptedOperatorWindows, ChoosesTheFileTypeInTheSaveDialog)
+{
+    TVJReport builder;
+    ASSERT_TRUE(builder.rep_create());
+    builder.rep_band(btDetail, false, 0);
+    builder.rep_line({ "Fechamento do caixa" }, { 0 }, { 100 }, 1, { 0 });
+    const std::string saved = installation.path("fechamento");
+    ScriptedOperator robot(steps(R"json([
+        { "control": "btSave", "key": "Enter" },
+        { "control": "fileTypeCombo", "select": "Documento RTF (*.rtf)" },
+        { "target": "same", "control": "fileNameEdit", "clear": true, "text": ")json"
+        + saved + R"json(", "key": "Enter" },
+        { "control": "btClose", "key": "Enter" }
+    ])json"));
+    AnswerLimit limit;
+    builder.rep_preview("");
+    builder.rep_free();
+    EXPECT_EQ(installation.read("fechamento.rtf").rfind("{\\rtf1", 0), 0u);
+    EXPECT_FALSE(installation.exists("fechamento.pdf"));
     EXPECT_TRUE(shown.texts.empty());
 }
 

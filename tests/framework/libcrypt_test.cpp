@@ -69,4 +69,28 @@ TEST(TextCipher, HandTypedCodeTextIsReportedNotCrashed)
     EXPECT_TRUE(installation.exists("Logs/log_libcrypt.txt"));
 }
 
+TEST(TextCipher, AWrongPairIsNamedAsItStandsInTheCodeText)
+{
+    TestInstallation installation;
+    ShownErrors shown;
+    const std::string code = cry_encrypt("segredo");
+    struct Case {
+        std::string typed;
+        std::string named;
+    };
+    const Case cases[] = {
+        // A pair of no table entry, and one of an entry that is no digit.
+        { code.substr(0, 4) + "\x01\x01" + code.substr(6), "\"\x01\x01\", na posição 5 " },
+        { code.substr(0, 8) + std::string(cipherTable).substr(2 * 'Z', 2) + code.substr(10),
+            "\"" + std::string(cipherTable).substr(2 * 'Z', 2) + "\", na posição 9 " },
+    };
+    for (const Case& wrong : cases) {
+        SCOPED_TRACE(wrong.named);
+        shown.texts.clear();
+        cry_decrypt(wrong.typed);
+        ASSERT_EQ(shown.texts.size(), 1u);
+        EXPECT_NE(shown.texts[0].find(wrong.named), std::string::npos) << shown.texts[0];
+    }
+}
+
 } // namespace

@@ -1,9 +1,10 @@
 // Saves pictures of the windows the operator meets, dressed by the
 // program's theme in three colour styles, into the build folder, rendered
 // offscreen, so that a person can look at them: the terminal's main window
-// with a message and with an error, the approval question, a prompt over
-// the main window, the configuration window, the receipt settings dialog,
-// each message box kind, every prompt, a form with every field kind and the
+// with a message, with an error and with the longest notice of an
+// interrupted payment, the approval question, a prompt over the main
+// window, the configuration window, the receipt settings dialog, each
+// message box kind, every prompt, a form with every field kind and the
 // progress window. As a test it also proves that each one renders.
 
 #include "framework/libDialogs.h"
@@ -105,6 +106,14 @@ void terminalWindows(ModalAnswers& answers)
         settle();
         save(principal.grab(), QStringLiteral("main-error"));
 
+        tef_showmessage(principal, "TRANSAÇÃO ANTERIOR",
+            "Não foi possível saber se o pagamento interrompido na operação anterior foi confirmado. Confira no "
+            "relatório do provedor.\r\nBandeira: HIPERCARD CRÉDITO PARCELADO LOJA\r\nNSU: 12345678901234567890\r\n"
+            "Valor: R$ 90.071.992.547.409,91\r\nNúmero de Controle: 98765432109876543210",
+            tmInformation);
+        settle();
+        save(principal.grab(), QStringLiteral("main-notice"));
+
         std::string text;
         answers.then([&](QWidget* window) {
             typeText(window, QStringLiteral("1234"));
@@ -188,7 +197,7 @@ void builtWindows(ModalAnswers& answers)
     progress.prg_finish();
 }
 
-constexpr int picturesPerStyle = 18;
+constexpr int picturesPerStyle = 19;
 
 } // namespace
 

@@ -57,10 +57,14 @@ TEST_F(Deployment, KeepsTheKeyEnciphered)
     EXPECT_EQ(loadDeploymentSettings().authenticationKey, "");
 
     // A mistyped key is handed on as it is, to fail authentication, and is
-    // not rewritten.
-    settings("chave=0123\r\n");
-    EXPECT_EQ(loadDeploymentSettings().authenticationKey, "0123");
-    EXPECT_EQ(installation.read("Configura/teftarvik_implantacao.ini"), "[implantacao]\r\nchave=0123\r\n");
+    // not rewritten; one wrong digit is no reason to decipher it.
+    for (const std::string mistyped : { "0123", "0123456789ABCDEF0123456789ABCDEG" }) {
+        SCOPED_TRACE(mistyped);
+        settings("chave=" + mistyped + "\r\n");
+        EXPECT_EQ(loadDeploymentSettings().authenticationKey, mistyped);
+        EXPECT_EQ(
+            installation.read("Configura/teftarvik_implantacao.ini"), "[implantacao]\r\nchave=" + mistyped + "\r\n");
+    }
     EXPECT_TRUE(shown.texts.empty());
 }
 

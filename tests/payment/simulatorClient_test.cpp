@@ -279,8 +279,19 @@ TEST_F(Simulator, LaterRunsReprintAndCancelAConfirmedPayment)
     const auto after = run();
     EXPECT_EQ(after->CancelPayment("cancelamento", control), 5);
     EXPECT_EQ(after->CancelPayment("cancelamento", "12345678901"), 5);
-    ASSERT_EQ(after->ReprintByControl(control, 1), 0);
-    EXPECT_EQ(approval(*after).customerReceipt, cancellation.customerReceipt);
+    // The cancellation's receipts come back under the cancellation's keys,
+    // by its control number and as the last receipt.
+    for (const bool last : { false, true }) {
+        SCOPED_TRACE(last ? "ReprintLast" : "ReprintByControl");
+        ASSERT_EQ(last ? after->ReprintLast(1) : after->ReprintByControl(control, 1), 0);
+        const ApprovedResponse reprinted = approval(*after);
+        EXPECT_EQ(reprinted.customerReceipt, cancellation.customerReceipt);
+        EXPECT_EQ(reprinted.establishmentReceipt, cancellation.establishmentReceipt);
+        EXPECT_EQ(reprinted.authorization, cancellation.authorization);
+        EXPECT_EQ(reprinted.nsu, cancellation.nsu);
+        EXPECT_EQ(reprinted.nsuNumber, cancellation.nsuNumber);
+        EXPECT_EQ(reprinted.control, control);
+    }
 }
 
 TEST_F(Simulator, UndoneAndUnsettledPaymentsCannotBeCancelled)

@@ -204,7 +204,8 @@ Message StandInManager::responseTo(const Message& request, const ScriptedAnswer&
         }
         response.set("028-000", std::to_string(receipt.size()));
         for (size_t line = 0; line < receipt.size(); ++line) {
-            char name[8];
+            // Room for any count, so that the name is never cut short.
+            char name[32];
             std::snprintf(name, sizeof name, "029-%03zu", line + 1);
             response.set(name, "\"" + receipt[line] + "\"");
         }
