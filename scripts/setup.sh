@@ -1,6 +1,6 @@
-# Shared set-up of the two project commands; sourced, not run.
+# Shared set-up of the project commands; sourced, not run.
 # Installs the Debian packages a command needs when they are missing, so that
-# both commands work on a fresh Debian 12 machine.
+# every command works on a fresh Debian 12 machine.
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then
