@@ -1,7 +1,8 @@
 #include "framework/fileIo.h"
 
+#include "platform/systemErrorText.h"
+
 #include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <stdexcept>
 #include <system_error>
@@ -29,7 +30,8 @@ std::optional<std::string> readFileBytes(const std::string& path)
 
     std::ifstream stream(file, std::ios::binary);
     if (!stream)
-        throw std::runtime_error("Não foi possível ler o arquivo \"" + path + "\": " + std::strerror(errno));
+        throw std::runtime_error(
+            "Não foi possível ler o arquivo \"" + path + "\": " + platform::systemErrorText(errno));
     std::string bytes;
     char buffer[64 * 1024];
     while (stream.read(buffer, sizeof buffer) || stream.gcount() > 0)

@@ -1,9 +1,9 @@
 #include "platform/createdFiles.h"
 
 #include "platform/createdFiles_posix.h"
+#include "platform/systemErrorText.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <grp.h>
 #include <stdexcept>
@@ -45,7 +45,7 @@ int createFolder(const std::string& path)
 
 [[noreturn]] void failToCreate(const std::string& path, int error)
 {
-    throw std::runtime_error("Não foi possível criar a pasta \"" + path + "\": " + std::strerror(error));
+    throw std::runtime_error("Não foi possível criar a pasta \"" + path + "\": " + systemErrorText(error));
 }
 
 std::string groupName(gid_t group)
@@ -116,8 +116,9 @@ void createFolders(const std::string& path)
     }
     if (::stat(path.c_str(), &status) != 0)
         failToCreate(path, errno);
+    // A file by that name is in the folder's way.
     if (!S_ISDIR(status.st_mode))
-        failToCreate(path, ENOTDIR);
+        failToCreate(path, EEXIST);
 }
 
 std::optional<FolderRefusal> folderRefusal(const std::string& folder)
@@ -126,7 +127,7 @@ std::optional<FolderRefusal> folderRefusal(const std::string& folder)
     if (::faccessat(AT_FDCWD, folder.c_str(), R_OK | W_OK | X_OK, AT_EACCESS) == 0)
         return std::nullopt;
     FolderRefusal refusal;
-    refusal.reason = "Não foi possível usar a pasta \"" + folder + "\": " + std::strerror(errno);
+    refusal.reason = "Não foi possível usar a pasta \"" + folder + "\": " + systemErrorText(errno);
     struct stat status { };
     if (::stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode) && (status.st_mode & S_IRWXG) == S_IRWXG)
         refusal.group = groupName(status.st_gid);

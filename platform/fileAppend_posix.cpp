@@ -2,9 +2,9 @@
 
 #include "platform/createdFiles_posix.h"
 #include "platform/fileWrites_posix.h"
+#include "platform/systemErrorText.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <stdexcept>
 #include <sys/file.h>
@@ -16,7 +16,7 @@ namespace {
 
 [[noreturn]] void fail(const std::string& path, int error)
 {
-    throw std::runtime_error("Não foi possível gravar o arquivo \"" + path + "\": " + std::strerror(error));
+    throw std::runtime_error("Não foi possível gravar o arquivo \"" + path + "\": " + systemErrorText(error));
 }
 
 // Returns 0 or the errno of the failed lock.

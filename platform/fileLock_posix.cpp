@@ -1,9 +1,9 @@
 #include "platform/fileLock.h"
 
 #include "platform/createdFiles_posix.h"
+#include "platform/systemErrorText.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <stdexcept>
 #include <sys/file.h>
@@ -15,7 +15,7 @@ namespace {
 
 [[noreturn]] void fail(const std::string& path, int error)
 {
-    throw std::runtime_error("Não foi possível bloquear \"" + path + "\": " + std::strerror(error));
+    throw std::runtime_error("Não foi possível bloquear \"" + path + "\": " + systemErrorText(error));
 }
 
 // flock, not fcntl locks: these belong to the open file, so a second

@@ -2,11 +2,11 @@
 
 #include "platform/createdFiles_posix.h"
 #include "platform/fileWrites_posix.h"
+#include "platform/systemErrorText.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdexcept>
@@ -35,7 +35,7 @@ bool allDigits(std::string_view text)
 
 [[noreturn]] void fail(const std::string& path, int error)
 {
-    throw std::runtime_error("Não foi possível gravar o arquivo \"" + path + "\": " + std::strerror(error));
+    throw std::runtime_error("Não foi possível gravar o arquivo \"" + path + "\": " + systemErrorText(error));
 }
 
 // "<name>.<digits>.<digits>.tmp" of a process other than this one.
@@ -154,7 +154,7 @@ void removeFile(const std::string& path, Durability durability)
     if (::unlink(path.c_str()) != 0) {
         if (errno == ENOENT)
             return;
-        throw std::runtime_error("Não foi possível apagar o arquivo \"" + path + "\": " + std::strerror(errno));
+        throw std::runtime_error("Não foi possível apagar o arquivo \"" + path + "\": " + systemErrorText(errno));
     }
     if (durability == Durability::Synced)
         syncFolder(folderOf(path));

@@ -2,9 +2,9 @@
 
 #include "platform/createdFiles_posix.h"
 #include "platform/fileWrites_posix.h"
+#include "platform/systemErrorText.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <stdexcept>
 #include <sys/file.h>
@@ -15,7 +15,7 @@ namespace {
 
 [[noreturn]] void fail(const std::string& what, const std::string& path, int error)
 {
-    throw std::runtime_error(what + " \"" + path + "\": " + std::strerror(error));
+    throw std::runtime_error(what + " \"" + path + "\": " + systemErrorText(error));
 }
 
 class Descriptor {

@@ -1,9 +1,10 @@
 #include "platform/workFolder.h"
 
+#include "platform/systemErrorText.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <cstring>
 #include <dirent.h>
 #include <filesystem>
 #include <stdexcept>
@@ -66,7 +67,7 @@ WorkFolder::WorkFolder(const std::string& parent, const std::string& prefix)
         std::string made = folder + "/" + prefix + std::string(uniqueLength, 'X');
         if (!::mkdtemp(made.data()))
             throw std::runtime_error(
-                "Não foi possível criar uma pasta de trabalho em \"" + folder + "\": " + std::strerror(errno));
+                "Não foi possível criar uma pasta de trabalho em \"" + folder + "\": " + systemErrorText(errno));
         std::optional<FileLock> lock;
         try {
             lock = FileLock::tryLockFolder(made);

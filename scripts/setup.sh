@@ -1,6 +1,6 @@
-# Shared set-up of the two project commands; sourced, not run.
+# Shared set-up of the project commands; sourced, not run.
 # Installs the Debian packages a command needs when they are missing, so that
-# both commands work on a fresh Debian 12 machine.
+# every command works on a fresh Debian 12 machine.
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then
@@ -46,6 +46,11 @@ BUILD_PACKAGES=(cmake ninja-build g++ ccache pkg-config qt6-base-dev qt6-multime
 # libxlsxwriter.
 BUILD_PACKAGES+=(libcurl4-openssl-dev libxlsxwriter-dev)
 
+# Packages that making the Debian package needs on top: CPack finds the
+# programs among the installed files with file, and dpkg-shlibdeps (dpkg-dev)
+# computes the libraries they depend on.
+PACKAGE_PACKAGES=(dpkg-dev file)
+
 # Packages the demo run needs on top: a spooler with a PDF printer for the
 # receipts, and a virtual display for machines without one.
 RUN_PACKAGES=(cups cups-client cups-bsd printer-driver-cups-pdf ghostscript fonts-dejavu-core xvfb xauth)
@@ -61,9 +66,8 @@ TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-d
 # fault injection), in a process namespace of their own (unshare).
 TEST_PACKAGES+=(strace util-linux)
 TEST_PACKAGES+=(qt6-translations-l10n)
-# The Debian package is built (dpkg-shlibdeps computes its dependencies) and
-# installed by a test.
-TEST_PACKAGES+=(dpkg-dev)
+# The Debian package is made and installed by a test.
+TEST_PACKAGES+=("${PACKAGE_PACKAGES[@]}")
 # The printing tests print on a spooler of their own (scripts/spooler.sh).
 TEST_PACKAGES+=(cups cups-client cups-bsd printer-driver-cups-pdf ghostscript poppler-utils fonts-dejavu-core)
 # One test queue is an office printer on A4 paper, with the generic PDF

@@ -3,6 +3,7 @@
 #include "platform/report/spreadsheet.h"
 #include "platform/report/wholeFile.h"
 #include "platform/report/xlsxCalls.h"
+#include "platform/systemErrorText.h"
 #include "platform/workFolder.h"
 
 #include <QFileInfo>
@@ -146,7 +147,7 @@ void exportXlsx(Report& report, const QString& path)
     std::filesystem::rename(std::filesystem::path(made), std::filesystem::path(path.toStdU16String()), error);
     if (error)
         throw std::runtime_error(
-            "Não foi possível gravar o arquivo \"" + path.toStdString() + "\": " + error.message());
+            "Não foi possível gravar o arquivo \"" + path.toStdString() + "\": " + systemErrorText(error));
 }
 
 } // namespace platform::report

@@ -1,12 +1,12 @@
 #include "platform/spooler/portFile.h"
 
 #include "platform/createdFiles_posix.h"
+#include "platform/systemErrorText.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
-#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <stdexcept>
@@ -34,7 +34,7 @@ std::string failureText(const std::string& path, const std::string& reason)
 
 [[noreturn]] void fail(const std::string& path, int error)
 {
-    throw std::runtime_error(failureText(path, std::strerror(error)));
+    throw std::runtime_error(failureText(path, systemErrorText(error)));
 }
 
 [[noreturn]] void failNoAnswer(const std::string& path, const char* what)

@@ -2,6 +2,7 @@
 
 #include "platform/spooler/cupsDestinations.h"
 #include "platform/spooler/portFile.h"
+#include "platform/systemErrorText.h"
 
 #include <cups/cups.h>
 
@@ -317,7 +318,7 @@ std::string computerName()
 {
     char name[256] = {};
     if (::gethostname(name, sizeof name - 1) != 0)
-        throw std::runtime_error(std::string("Não foi possível obter o nome do computador: ") + std::strerror(errno));
+        throw std::runtime_error(std::string("Não foi possível obter o nome do computador: ") + systemErrorText(errno));
     return name;
 }
 

@@ -151,6 +151,19 @@ TEST_F(TefDialRun, AManagerThatIsNotRunningIsToldAndNothingIsLeft)
     EXPECT_TRUE(folderEmpty("TEF_DIAL/REQ")) << "the request the manager never took is taken back";
 }
 
+TEST_F(TefDialRun, AFolderThatCannotBeMadeIsToldWithItsReasonInPortuguese)
+{
+    // A file where the manager's folders go.
+    till.files().write("TEF_DIAL", "");
+    writeTefDialDeployment(till, "[]");
+    ASSERT_TRUE(till.run({ "DEBITO", "1000" }).ended);
+    EXPECT_EQ(till.result(), failedResult);
+    EXPECT_NE(message().find("Não foi possível criar a pasta \"" + till.files().path("TEF_DIAL/REQ")
+                  + "\": Uma parte do caminho não é uma pasta"),
+        std::string::npos)
+        << message();
+}
+
 TEST_F(TefDialRun, AStaleResponseIsRemovedAndTheRightOneTaken)
 {
     // One of an earlier run lies in the folder; another comes in while the

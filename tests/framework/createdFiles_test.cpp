@@ -3,17 +3,25 @@
 // rewritten keeps what it denied.
 
 #include "framework/libFiles.h"
+#include "platform/createdFiles.h"
 #include "platform/fileAppend.h"
 #include "platform/fileLock.h"
 #include "platform/fileReplace.h"
+#include "platform/systemErrorText.h"
 #include "support/testInstallation.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <clocale>
 #include <cstdio>
+#include <cstring>
 #include <functional>
+#include <stdexcept>
 
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -135,6 +143,94 @@ TEST(CreatedFiles, InAFolderThatPassesItsGroupOnTakeItsGroup)
     EXPECT_EQ(statusOf(folder).st_gid, group);
     EXPECT_EQ(modeOf(folder + "teftarvik_retorno.ini"), "660");
     EXPECT_EQ(statusOf(folder + "teftarvik_retorno.ini").st_gid, group);
+}
+
+// Why a folder could not be made, as the operator reads it; empty when it
+// was made.
+std::string creationFailure(const std::string& path)
+{
+    try {
+        platform::createFolders(path);
+    } catch (const std::runtime_error& failure) {
+        return failure.what();
+    }
+    return {};
+}
+
+// The same, tried by a user who may not write where root may: root is never
+// refused, so a child process gives its rights up first.
+std::string creationFailureAsAnotherUser(const std::string& path)
+{
+    if (::getuid() != 0)
+        return creationFailure(path);
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return "pipe: " + std::string(std::strerror(errno));
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        const gid_t nobody = 65534;
+        std::string text = ::setgroups(0, nullptr) == 0 && ::setgid(nobody) == 0 && ::setuid(nobody) == 0
+            ? creationFailure(path)
+            : "não deixou de ser root";
+        const ssize_t written = ::write(channel[1], text.data(), text.size());
+        ::_exit(written == static_cast<ssize_t>(text.size()) ? 0 : 1);
+    }
+    ::close(channel[1]);
+    std::string text;
+    char buffer[512];
+    for (ssize_t count; (count = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<size_t>(count));
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return text;
+}
+
+// The C library speaks English here, as on a till without its translations;
+// the reason the operator reads is Portuguese all the same.
+class EnglishSystem : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        previous_ = std::setlocale(LC_ALL, nullptr);
+        std::setlocale(LC_ALL, "C");
+    }
+    void TearDown() override { std::setlocale(LC_ALL, previous_.c_str()); }
+
+private:
+    std::string previous_;
+};
+
+TEST_F(EnglishSystem, AFolderThatCannotBeMadeIsToldInPortuguese)
+{
+    TestInstallation base;
+    base.write("arquivo", "no caminho");
+    const std::string tooLong(300, 'a');
+    const struct {
+        std::string path;
+        std::string failedLevel;
+        const char* reason;
+    } cases[] = {
+        { base.path("arquivo/TEF_DIAL/REQ"), base.path("arquivo/TEF_DIAL"), "Uma parte do caminho não é uma pasta" },
+        { base.path("arquivo"), base.path("arquivo"), "Já existe um arquivo com esse nome" },
+        { base.path(tooLong + "/REQ"), base.path(tooLong), "O nome ou o caminho é longo demais" },
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.path);
+        EXPECT_EQ(creationFailure(entry.path),
+            "Não foi possível criar a pasta \"" + entry.failedLevel + "\": " + entry.reason);
+    }
+
+    // In a folder this user may not write.
+    const std::string closed = base.path("Fechada");
+    ASSERT_EQ(::mkdir(closed.c_str(), 0555), 0);
+    ASSERT_EQ(::chmod(base.base().c_str(), 0755), 0);
+    EXPECT_EQ(creationFailureAsAnotherUser(closed + "/REQ"),
+        "Não foi possível criar a pasta \"" + closed + "/REQ\": Permissão negada");
+
+    // A failure a till hardly meets keeps the system's own words.
+    EXPECT_EQ(platform::systemErrorText(EHOSTUNREACH), std::strerror(EHOSTUNREACH));
 }
 
 } // namespace

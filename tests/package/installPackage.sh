@@ -2,11 +2,12 @@
 # The Debian package as a shop gets it: built by CPack from this build,
 # installed with dpkg on this machine, used by two PDV users who only belong
 # to the package's group, each under a umask of their own (a print test and
-# simulated payments, sharing the files the other made), refused to a user
-# outside the group, installed again over an installation with the modes of
-# earlier packages, then purged. Usage: installPackage.sh <build folder>
-# <work folder>. Exits 77 (skipped) when it cannot install packages here,
-# saying why.
+# simulated payments, sharing the files the other made, and a payment through
+# a payment manager run by the other in the package's TEF Dial folders),
+# refused to a user outside the group, installed again over an installation
+# with the modes of earlier packages, removed keeping the shop's files, then
+# purged. Usage: installPackage.sh <build folder> <work folder>. Exits 77
+# (skipped) when it cannot install packages here, saying why.
 set -euo pipefail
 build="$1"
 work="$2"
@@ -25,7 +26,9 @@ fi
 first=teftarvik-pdv-teste
 second=teftarvik-pdv2-teste
 outsider=teftarvik-fora-teste
+manager=
 cleanup() {
+    [ -n "$manager" ] && kill "$manager" 2>/dev/null && wait "$manager" 2>/dev/null
     for user in "$first" "$second" "$outsider"; do
         userdel "$user" >/dev/null 2>&1 || true
     done
@@ -55,7 +58,8 @@ install_package() {
 install_package
 
 base=/opt/teftarvik
-folders=("$base/Configura" "$base/Logs" "$base/Temp" "$base/Dados" "$base/SQL" "$base/Estrutura")
+folders=("$base/Configura" "$base/Logs" "$base/Temp" "$base/Dados" "$base/SQL" "$base/Estrutura"
+    "$base/TEF_DIAL" "$base/TEF_DIAL/REQ" "$base/TEF_DIAL/RESP")
 [ "$(readlink /usr/bin/teftarvik)" = "$base/bin/teftarvik" ] || fail "/usr/bin/teftarvik não aponta para o programa"
 [ -f "$base/Imagens/icon_cancel.png" ] && [ -f "$base/Sons/info.wav" ] || fail "faltam as imagens ou os sons"
 
@@ -81,11 +85,13 @@ for user in "$first" "$second" "$outsider"; do
     chown "$user" "$work/runtime-$user"
     chmod 0700 "$work/runtime-$user"
 done
-# Runs teftarvik as the user under the umask.
+# Runs teftarvik as the user under the umask, in the locale of $locale
+# (Brazilian by default).
 run() {
     local user="$1" mask="$2"
     shift 2
-    runuser -u "$user" -- env QT_QPA_PLATFORM=offscreen LC_ALL=pt_BR.UTF-8 XDG_RUNTIME_DIR="$work/runtime-$user" \
+    runuser -u "$user" -- env QT_QPA_PLATFORM=offscreen LC_ALL="${locale:-pt_BR.UTF-8}" \
+        XDG_RUNTIME_DIR="$work/runtime-$user" \
         CUPS_SERVER="$CUPS_SERVER" sh -c 'umask "$1"; shift; exec teftarvik "$@"' sh "$mask" "$@"
 }
 # Written by the administrator as the README says: 0660, for every member.
@@ -96,8 +102,8 @@ config() {
 pay() {
     run "$1" "$2" DEBITO "$3" || fail "o pagamento de $1 terminou com erro"
     tr -d '\r' <"$base/Configura/teftarvik_retorno.ini" | grep -qx "sucesso=sim" || {
-        cat "$base/Configura/teftarvik_retorno.ini"
-        fail "o pagamento simulado de $1 não foi aprovado"
+        cat "$base/Configura/teftarvik_retorno.ini" "$base/Configura/teftarvik_retorno_mensagem.txt" 2>/dev/null
+        fail "o pagamento de $1 não foi aprovado"
     }
 }
 
@@ -119,6 +125,20 @@ pay "$first" 077 1500
 pay "$second" 022 2500
 [ "$(grep -c '"call":"PayDebit"' "$base/Logs/teftarvik_cliente.log")" -eq 2 ] || fail "o diário não tem os dois pagamentos"
 grep -q 0123456789ABCDEF "$base/Configura/teftarvik_implantacao.ini" && fail "a chave ficou em claro"
+
+# A deployment with a payment manager in the default folders, which the
+# package made: the second user runs the stand-in manager, the first pays
+# through it.
+config teftarvik_implantacao.ini "[implantacao]\r\nchave=0123456789ABCDEF0123456789ABCDEF\r\ncliente=tefdial\r\ncenario=cenario.json\r\n"
+setpriv --reuid="$second" --regid="$second" --init-groups env QT_QPA_PLATFORM=offscreen \
+    XDG_RUNTIME_DIR="$work/runtime-$second" sh -c 'umask 077; exec "$0" "$@"' \
+    "$base/bin/teftarvik_gerenciador" "$base/TEF_DIAL/REQ" "$base/TEF_DIAL/RESP" >"$work/manager.log" 2>&1 &
+manager=$!
+pay "$first" 022 4500
+kill "$manager"
+wait "$manager" || true
+manager=
+config teftarvik_implantacao.ini "[implantacao]\r\nchave=0123456789ABCDEF0123456789ABCDEF\r\ncenario=cenario.json\r\n"
 check_modes "depois dos pagamentos"
 
 # A user outside the group reads nothing in the folders, and the program
@@ -133,9 +153,10 @@ snapshot() {
     find "$base" -printf '%p %y %m %u %g %s %T@\n' | sort
 }
 snapshot >"$work/before-outsider"
+# The reason is told in Portuguese also where the C library speaks English.
 for command in DEBITO PRINTTEST CONFIGURA; do
     status=0
-    run "$outsider" 022 $command 1500 2>"$work/outsider.err" || status=$?
+    locale=C.UTF-8 run "$outsider" 022 $command 1500 2>"$work/outsider.err" || status=$?
     [ "$status" -eq 4 ] || {
         cat "$work/outsider.err"
         fail "$command de $outsider terminou com $status, não 4"
@@ -172,13 +193,39 @@ check_modes "reinstalado sobre os modos antigos"
 # The first user rewrites what the second left 0644 before the upgrade.
 pay "$first" 077 3500
 
+# A member swaps the manager's response folder for a link to a folder of
+# root's: the upgrade neither follows the link nor puts a folder in its
+# place, and the purge takes the link alone.
+mkdir "$work/pasta-alvo"
+echo segredo >"$work/pasta-alvo/arquivo"
+chmod 0700 "$work/pasta-alvo"
+runuser -u "$first" -- sh -c 'rm -rf "$1" && ln -s "$2" "$1"' sh "$base/TEF_DIAL/RESP" "$work/pasta-alvo"
+install_package
+[ -L "$base/TEF_DIAL/RESP" ] || fail "a atualização mexeu no link da pasta de respostas"
+[ "$(stat -c '%U %G %a' "$work/pasta-alvo")" = "root root 700" ] || fail "a atualização seguiu o link da pasta de respostas"
+
 userdel "$first"
 userdel "$second"
 userdel "$outsider"
-dpkg --purge teftarvik >"$work/purge.log" 2>&1 || {
-    cat "$work/purge.log"
+# Removing keeps the settings, the results and the logs, and nothing else.
+dpkg --remove teftarvik >"$work/remove.log" 2>&1 || {
+    cat "$work/remove.log"
     fail "o dpkg não removeu o pacote"
 }
-[ ! -e /usr/bin/teftarvik ] && [ ! -e "$base" ] || fail "a remoção deixou arquivos para trás"
+[ ! -e /usr/bin/teftarvik ] && [ ! -e "$base/bin" ] && [ ! -e "$base/Imagens" ] || fail "a remoção deixou o programa"
+[ -f "$base/Configura/teftarvik_retorno.ini" ] && [ -f "$base/Logs/teftarvik_cliente.log" ] ||
+    fail "a remoção apagou as configurações, os resultados ou os registros"
+# Purging takes everything: what the package, the program, the manager and
+# the shop made.
+echo requisicao >"$base/TEF_DIAL/REQ/IntPos.001"
+mkdir "$base/Copias"
+echo copia >"$base/Copias/teftarvik.ini"
+dpkg --purge teftarvik >"$work/purge.log" 2>&1 || {
+    cat "$work/purge.log"
+    fail "o dpkg não expurgou o pacote"
+}
+[ ! -e "$base" ] || fail "a remoção completa deixou $base: $(find "$base" | head)"
+grep "$base" "$work/purge.log" && fail "o dpkg reclamou de $base ao expurgar o pacote"
+[ -f "$work/pasta-alvo/arquivo" ] || fail "a remoção completa seguiu o link da pasta de respostas"
 getent group teftarvik >/dev/null && fail "a remoção deixou o grupo teftarvik"
-echo "pacote instalado, usado por dois usuários do PDV, recusado a quem não é do grupo, reinstalado sobre os modos antigos e removido"
+echo "pacote instalado, usado por dois usuários do PDV e por um gerenciador de pagamento, recusado a quem não é do grupo, reinstalado sobre os modos antigos, removido e expurgado"
