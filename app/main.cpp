@@ -1,6 +1,6 @@
-// The terminal's start-up: the framework, the application folders, the
-// theme, the main window and the event loop. The command of the command line
-// runs on the main window's first activation.
+// The terminal's start-up: the command line, the framework, the application
+// folders, the theme, the main window and the event loop. The command of the
+// command line runs on the main window's first activation.
 
 #include "framework/libControls.h"
 #include "framework/libDialogs.h"
@@ -18,6 +18,7 @@
 #include "platform/terminationRequest.h"
 #include "terminal/formPrincipal.h"
 #include "terminal/scriptedOperator.h"
+#include "terminal/tefCommandLine.h"
 #include "terminal/tefDispatch.h"
 #include "terminal/tefFolders.h"
 #include "terminal/tefState.h"
@@ -27,7 +28,6 @@
 #include <QTimer>
 
 #include <clocale>
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,12 +37,23 @@ namespace {
 // How long a run that does nothing shows why before it ends.
 constexpr int refusalMilliseconds = 2500;
 
+// The arguments after the program's name, as Qt left them once it took its
+// own options out.
 TefArguments commandLine()
 {
     const QStringList arguments = QCoreApplication::arguments();
     TefArguments result;
     for (qsizetype index = 1; index < arguments.size(); ++index)
         result.push_back(toStdString(arguments[index]));
+    return result;
+}
+
+// The same before Qt exists, from the program's own arguments.
+TefArguments commandLine(int argc, char** argv)
+{
+    TefArguments result;
+    for (int index = 1; index < argc; ++index)
+        result.push_back(argv[index]);
     return result;
 }
 
@@ -94,12 +105,15 @@ void tellWhyNothingIsDone(const std::string& text)
 }
 
 // A second copy on a base whose terminal is running (a double start by the
-// PDV) touches none of the first one's files: it tells the operator and ends.
+// PDV) touches none of the first one's files: it tells the operator, and
+// whoever started it, and ends.
 int tellAnotherCopyRuns()
 {
-    tellWhyNothingIsDone(
-        "Já existe um pagamento em andamento neste terminal. Aguarde a conclusão dele antes de iniciar outra "
-        "operação.");
+    const std::string message
+        = "Já existe um pagamento em andamento neste terminal. Aguarde a conclusão dele antes de iniciar outra "
+          "operação.";
+    tef_tellintegrator(message);
+    tellWhyNothingIsDone(message);
     return tefExitAlreadyRunning;
 }
 
@@ -108,9 +122,7 @@ int tellAnotherCopyRuns()
 // reads the reason, with what to do, where they typed the command.
 int tellFoldersRefused(const TefFolderRefusal& refusal)
 {
-    std::string lines = refusal.message + "\n" + refusal.details;
-    std::erase(lines, '\r');
-    std::fprintf(stderr, "teftarvik: %s\n", lines.c_str());
+    tef_tellintegrator(refusal.message + "\n" + refusal.details);
     int_hookscreen(int_processtheme());
     tellWhyNothingIsDone(refusal.message);
     return tefExitFoldersRefused;
@@ -120,6 +132,15 @@ int tellFoldersRefused(const TefFolderRefusal& refusal)
 
 int main(int argc, char* argv[])
 {
+    // What needs no window is answered before Qt starts, so that it works
+    // without a display: the help, the version, a command line that names
+    // no command. One that may hold Qt's own options waits until Qt took
+    // them out.
+    if (const TefArguments given = commandLine(argc, argv); !tef_mayholdsystemoptions(given)) {
+        if (const std::optional<int> status = tef_answercommandline(given))
+            return *status;
+    }
+
     choosePreferredPlatform(argc, argv);
     LclApplication application(argc, argv);
     // Numbers on the command line follow the machine's notation.
@@ -134,10 +155,11 @@ int main(int argc, char* argv[])
 
     file_initfolders();
     tef_state().arguments = commandLine();
-    // Anything but a known command does nothing and ends at once: no window,
-    // no theme, no scenario read, no file of the base touched.
-    if (!tef_isknowncommand(tef_state().arguments))
-        return tefExitNormal;
+    // Qt's options taken out, anything but a known command does nothing and
+    // ends at once: no window, no theme, no scenario read, no file of the
+    // base touched.
+    if (const std::optional<int> status = tef_answercommandline(tef_state().arguments))
+        return *status;
 
     // Before anything reads the folders: an error in reading them would wait
     // for an operator's answer, with the scenario's robot unread too.

@@ -1,0 +1,121 @@
+// The program as an integrator meets it where they typed the command: the
+// help and the version, and a command line that names no command.
+
+#include "e2e/terminalProcess.h"
+#include "terminal/tefState.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::vector<std::string> commandNames = { "CONFIGURA", "CREDITO", "DEBITO", "CREDIARIO", "REIMPRIME", "CANCELA",
+    "CPF", "FONE", "SENHA", "RECARGA", "PRINTTEST" };
+
+// Every entry of the base with the bytes of its files (the program's own
+// aside): what a run that must touch nothing leaves as it found it.
+std::map<std::string, std::string> baseEntries(const TerminalInstallation& till)
+{
+    std::map<std::string, std::string> entries;
+    const fs::path base = till.files().base();
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(base)) {
+        const std::string relative = entry.path().lexically_relative(base).string();
+        entries[relative] = entry.is_regular_file() && relative != "bin/teftarvik" ? till.files().read(relative) : "";
+    }
+    return entries;
+}
+
+// A till whose PDV had a success from an earlier run, which a run that does
+// nothing must leave for what it is.
+void writeEarlierOutcome(const TerminalInstallation& till)
+{
+    till.writeValidSettings();
+    till.writeScenario("{}");
+    till.files().write("Configura/teftarvik_retorno.ini", "[retorno]\r\nsucesso=sim\r\nnsu=123\r\n");
+    till.files().write("Configura/teftarvik_retorno_mensagem.txt", "SALDO INSUFICIENTE\r\n");
+}
+
+// Started as from a service: the window system left to Qt, with no display
+// to open, or one that cannot be opened.
+void withoutDisplay(TerminalInstallation& till, const std::optional<std::string>& display)
+{
+    till.setPlatform("");
+    till.setEnvironment("DISPLAY", display);
+    till.setEnvironment("WAYLAND_DISPLAY", std::nullopt);
+}
+
+std::string commandLineText(const std::vector<std::string>& arguments)
+{
+    std::string text;
+    for (const std::string& argument : arguments)
+        text += "[" + argument + "]";
+    return text.empty() ? "no arguments" : text;
+}
+
+TEST(CommandLine, HelpAndVersionNeedNoDisplayAndTouchNothing)
+{
+    const std::string help = "Uso: teftarvik COMANDO [ARG2 [ARG3 [ARG4]]]\n";
+    const struct {
+        const char* option;
+        std::string output;
+    } cases[] = {
+        { "--help", help },
+        { "-h", help },
+        { "--version", std::string("teftarvik ") + TEF_PROGRAM_VERSION + "\n" },
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.option);
+        TerminalInstallation till;
+        writeEarlierOutcome(till);
+        withoutDisplay(till, std::nullopt);
+        const std::map<std::string, std::string> before = baseEntries(till);
+
+        const ProgramRun run = till.run({ entry.option });
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(run.standardError, "");
+        if (entry.output == help) {
+            EXPECT_TRUE(run.standardOutput.starts_with(help)) << run.standardOutput;
+            for (const std::string& name : commandNames)
+                EXPECT_NE(run.standardOutput.find("\n  " + name), std::string::npos) << name;
+            EXPECT_NE(run.standardOutput.find("CREDITO valor tipo_parcelamento parcelas\n"), std::string::npos);
+            EXPECT_NE(
+                run.standardOutput.find("REIMPRIME controle via_estabelecimento via_cliente\n"), std::string::npos);
+        } else {
+            EXPECT_EQ(run.standardOutput, entry.output);
+        }
+        EXPECT_EQ(baseEntries(till), before);
+    }
+}
+
+TEST(CommandLine, AnUnknownOrMissingCommandSaysSoAndTouchesNothing)
+{
+    const struct {
+        std::vector<std::string> arguments;
+        std::string said;
+    } cases[] = {
+        { {}, "teftarvik: falta o comando; nada foi feito." },
+        { { "PAGAR", "1500" }, "teftarvik: o comando \"PAGAR\" não existe; nada foi feito." },
+        { { "x", "CREDITO", "1500" }, "teftarvik: o comando \"x\" não existe; nada foi feito." },
+        // A dash might be one of Qt's own options: Qt starts before the
+        // command line is judged.
+        { { "-x", "1500" }, "teftarvik: o comando \"-x\" não existe; nada foi feito." },
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(commandLineText(entry.arguments));
+        TerminalInstallation till;
+        writeEarlierOutcome(till);
+        const std::map<std::string, std::string> before = baseEntries(till);
+
+        const ProgramRun run = till.run(entry.arguments);
+        EXPECT_EQ(run.exitCode, tefExitUnknownCommand) << run.output;
+        EXPECT_EQ(run.standardError, entry.said + " Veja \"teftarvik --help\".\n");
+        EXPECT_EQ(run.standardOutput, "");
+        EXPECT_EQ(baseEntries(till), before);
+    }
+}
+
+} // namespace
