@@ -9,6 +9,7 @@
 #include "framework/libInterfaceWindows.h"
 #include "framework/liblog.h"
 #include "payment/deploymentSettings.h"
+#include "payment/paymentJournal.h"
 #include "payment/simulatorScenario.h"
 #include "platform/fileLock.h"
 #include "platform/fileReplace.h"
@@ -178,6 +179,8 @@ int main(int argc, char* argv[])
     // nobody else is writing them.
     platform::removeLeftoverReplacements(file_configfolder());
     platform::removeLeftoverReplacements(file_logsfolder());
+    // The run's first line in the journal names the version.
+    payment::journalRunOfVersion(tef_version());
 
     TfrPrincipal principal;
     TefWindowOperator windows(principal);

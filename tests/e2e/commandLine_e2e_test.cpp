@@ -1,5 +1,6 @@
 // The program as an integrator meets it where they typed the command: the
-// help and the version, and a command line that names no command.
+// help and the version, a command line that names no command, and the
+// version that opens each run's lines in the journal.
 
 #include "e2e/terminalProcess.h"
 #include "terminal/tefState.h"
@@ -116,6 +117,33 @@ TEST(CommandLine, AnUnknownOrMissingCommandSaysSoAndTouchesNothing)
         EXPECT_EQ(run.standardOutput, "");
         EXPECT_EQ(baseEntries(till), before);
     }
+}
+
+// Each run's lines in the journal follow one line naming the version, so
+// that support knows which program wrote what follows.
+TEST(Journal, EachRunsLinesFollowTheVersion)
+{
+    TerminalInstallation till;
+    till.writeValidSettings();
+    till.writeScenario("{}");
+
+    for (int run = 0; run < 2; ++run)
+        ASSERT_EQ(till.run({ "CPF" }).exitCode, 0);
+    std::vector<std::string> lines;
+    for (const QJsonObject& entry : till.journal()) {
+        if (entry.contains(QStringLiteral("run"))) {
+            EXPECT_EQ(entry.value(QStringLiteral("run")).toObject(),
+                (QJsonObject { { QStringLiteral("version"), QStringLiteral(TEF_PROGRAM_VERSION) } }));
+            EXPECT_TRUE(entry.contains(QStringLiteral("time")));
+        }
+        lines.push_back(entry.contains(QStringLiteral("run"))
+                ? "run"
+                : entry.value(QStringLiteral("call")).toString().toStdString());
+    }
+    const std::vector<std::string> oneRun = { "run", "Authenticate", "Configure", "RequestPinpadInfo" };
+    std::vector<std::string> twoRuns = oneRun;
+    twoRuns.insert(twoRuns.end(), oneRun.begin(), oneRun.end());
+    EXPECT_EQ(lines, twoRuns);
 }
 
 } // namespace
