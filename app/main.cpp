@@ -2,6 +2,7 @@
 // folders, the theme, the main window and the event loop. The command of the
 // command line runs on the main window's first activation.
 
+#include "app/qtLog.h"
 #include "framework/libControls.h"
 #include "framework/libDialogs.h"
 #include "framework/libFiles.h"
@@ -15,6 +16,7 @@
 #include "platform/fileReplace.h"
 #include "platform/lcl/application.h"
 #include "platform/lcl/displayPlatform.h"
+#include "platform/lcl/qtMessages.h"
 #include "platform/lcl/qtText.h"
 #include "platform/terminationRequest.h"
 #include "terminal/formPrincipal.h"
@@ -142,8 +144,12 @@ int main(int argc, char* argv[])
             return *status;
     }
 
+    // Qt speaks from its start on, before the run knows whether it may
+    // write its log.
+    keepQtMessages(nullptr);
     choosePreferredPlatform(argc, argv);
     LclApplication application(argc, argv);
+    qtPlatformStarted();
     // Numbers on the command line follow the machine's notation.
     std::setlocale(LC_ALL, "");
     // From here a shutdown, Ctrl+C or a closed terminal ends the run the way
@@ -179,7 +185,10 @@ int main(int argc, char* argv[])
     // nobody else is writing them.
     platform::removeLeftoverReplacements(file_configfolder());
     platform::removeLeftoverReplacements(file_logsfolder());
-    // The run's first line in the journal names the version.
+    // The base is this run's: what Qt said so far, and says from now on,
+    // goes to its log, and the run's first line in the journal names the
+    // version.
+    setQtMessageWriter(writeQtMessageToLog);
     payment::journalRunOfVersion(tef_version());
 
     TfrPrincipal principal;
@@ -198,5 +207,6 @@ int main(int argc, char* argv[])
     Application().Run();
 
     tef_setoperator(nullptr);
+    writeKeptQtMessages();
     return tef_state().exitStatus;
 }

@@ -1,6 +1,7 @@
 // The program as an integrator meets it where they typed the command: the
-// help and the version, a command line that names no command, and the
-// version that opens each run's lines in the journal.
+// help and the version, a command line that names no command, Qt's own
+// messages kept off the standard error, and the version that opens each
+// run's lines in the journal.
 
 #include "e2e/terminalProcess.h"
 #include "terminal/tefState.h"
@@ -47,6 +48,15 @@ void withoutDisplay(TerminalInstallation& till, const std::optional<std::string>
     till.setPlatform("");
     till.setEnvironment("DISPLAY", display);
     till.setEnvironment("WAYLAND_DISPLAY", std::nullopt);
+}
+
+// Qt finds the private runtime folder open to others and says so as it
+// starts, before the program knows its folders.
+void makeQtWarnAtStart(const TerminalInstallation& till)
+{
+    fs::permissions(till.files().path("Temp/runtime"),
+        fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec,
+        fs::perm_options::add);
 }
 
 std::string commandLineText(const std::vector<std::string>& arguments)
@@ -101,14 +111,15 @@ TEST(CommandLine, AnUnknownOrMissingCommandSaysSoAndTouchesNothing)
         { {}, "teftarvik: falta o comando; nada foi feito." },
         { { "PAGAR", "1500" }, "teftarvik: o comando \"PAGAR\" não existe; nada foi feito." },
         { { "x", "CREDITO", "1500" }, "teftarvik: o comando \"x\" não existe; nada foi feito." },
-        // A dash might be one of Qt's own options: Qt starts before the
-        // command line is judged.
+        // A dash might be one of Qt's own options: Qt starts, and speaks,
+        // before the command line is judged.
         { { "-x", "1500" }, "teftarvik: o comando \"-x\" não existe; nada foi feito." },
     };
     for (const auto& entry : cases) {
         SCOPED_TRACE(commandLineText(entry.arguments));
         TerminalInstallation till;
         writeEarlierOutcome(till);
+        makeQtWarnAtStart(till);
         const std::map<std::string, std::string> before = baseEntries(till);
 
         const ProgramRun run = till.run(entry.arguments);
@@ -117,6 +128,26 @@ TEST(CommandLine, AnUnknownOrMissingCommandSaysSoAndTouchesNothing)
         EXPECT_EQ(run.standardOutput, "");
         EXPECT_EQ(baseEntries(till), before);
     }
+}
+
+// A run that may write its files: what Qt says, even before the program
+// knows its folders, is in its own log, and the standard error holds only
+// what the program has to say to the integrator, here nothing.
+TEST(QtMessages, GoToTheirLogAndNotToTheStandardError)
+{
+    TerminalInstallation till;
+    till.writeValidSettings();
+    till.writeScenario("{}");
+    makeQtWarnAtStart(till);
+
+    const ProgramRun run = till.run({ "CPF" });
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(till.result(), (ResultKeys { { "sucesso", "sim" }, { "cpf", "52998224725" } }));
+    EXPECT_EQ(run.standardError, "");
+    EXPECT_EQ(run.standardOutput, "");
+    EXPECT_NE(
+        till.files().read("Logs/log_qt.txt").find("aviso: QStandardPaths: wrong permissions on runtime directory"),
+        std::string::npos);
 }
 
 // Each run's lines in the journal follow one line naming the version, so
