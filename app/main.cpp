@@ -3,17 +3,15 @@
 // command line runs on the main window's first activation.
 
 #include "app/qtLog.h"
+#include "app/withoutDisplay.h"
 #include "framework/libControls.h"
 #include "framework/libDialogs.h"
 #include "framework/libFiles.h"
 #include "framework/libInterface.h"
 #include "framework/libInterfaceWindows.h"
-#include "framework/liblog.h"
 #include "payment/deploymentSettings.h"
 #include "payment/paymentJournal.h"
 #include "payment/simulatorScenario.h"
-#include "platform/fileLock.h"
-#include "platform/fileReplace.h"
 #include "platform/lcl/application.h"
 #include "platform/lcl/displayPlatform.h"
 #include "platform/lcl/qtMessages.h"
@@ -21,6 +19,7 @@
 #include "platform/terminationRequest.h"
 #include "terminal/formPrincipal.h"
 #include "terminal/scriptedOperator.h"
+#include "terminal/tefBase.h"
 #include "terminal/tefCommandLine.h"
 #include "terminal/tefDispatch.h"
 #include "terminal/tefFolders.h"
@@ -51,30 +50,14 @@ TefArguments commandLine()
     return result;
 }
 
-// The same before Qt exists, from the program's own arguments.
+// The same before Qt exists, or while it starts, from the program's own
+// arguments, which Qt edits in place as it takes its options out.
 TefArguments commandLine(int argc, char** argv)
 {
     TefArguments result;
     for (int index = 1; index < argc; ++index)
         result.push_back(argv[index]);
     return result;
-}
-
-// One terminal per base: the lock on the configuration folder is held for
-// the whole run and dropped by the system however the run ends. Nothing
-// when another copy holds it. A folder that cannot be locked at all is
-// logged and the run goes on, as it would have without the lock.
-std::optional<platform::FileLock> lockBase(bool& anotherCopyRuns)
-{
-    anotherCopyRuns = false;
-    try {
-        std::optional<platform::FileLock> lock = platform::FileLock::tryLockFolder(file_configfolder());
-        anotherCopyRuns = !lock;
-        return lock;
-    } catch (const std::exception& failure) {
-        log_error("teftarvik", "main", failure.what(), logWrite);
-        return std::nullopt;
-    }
 }
 
 // An unattended run: the deployment's scenario has an operator list (an
@@ -112,11 +95,8 @@ void tellWhyNothingIsDone(const std::string& text)
 // whoever started it, and ends.
 int tellAnotherCopyRuns()
 {
-    const std::string message
-        = "Já existe um pagamento em andamento neste terminal. Aguarde a conclusão dele antes de iniciar outra "
-          "operação.";
-    tef_tellintegrator(message);
-    tellWhyNothingIsDone(message);
+    tef_tellintegrator(anotherCopyRunsMessage);
+    tellWhyNothingIsDone(anotherCopyRunsMessage);
     return tefExitAlreadyRunning;
 }
 
@@ -144,9 +124,10 @@ int main(int argc, char* argv[])
             return *status;
     }
 
-    // Qt speaks from its start on, before the run knows whether it may
-    // write its log.
-    keepQtMessages(nullptr);
+    file_initfolders();
+    // A window system that cannot start ends the run from inside Qt's
+    // start, with the arguments as Qt left them.
+    keepQtMessages([&argc, argv] { endWithoutDisplay(commandLine(argc, argv), displaySession(argc, argv)); });
     choosePreferredPlatform(argc, argv);
     LclApplication application(argc, argv);
     qtPlatformStarted();
@@ -160,7 +141,6 @@ int main(int argc, char* argv[])
     // The screen editor opens to the word of this deployment.
     ctr_installeditorword(payment::screenEditorWord);
 
-    file_initfolders();
     tef_state().arguments = commandLine();
     // Qt's options taken out, anything but a known command does nothing and
     // ends at once: no window, no theme, no scenario read, no file of the
@@ -177,14 +157,9 @@ int main(int argc, char* argv[])
     int_loadfile(int_processtheme());
     int_hookscreen(int_processtheme());
 
-    bool anotherCopyRuns = false;
-    const std::optional<platform::FileLock> baseLock = lockBase(anotherCopyRuns);
-    if (anotherCopyRuns)
+    const TefBaseHold base = tef_holdbase();
+    if (base.anotherCopyRuns)
         return tellAnotherCopyRuns();
-    // Copies of files that a killed run was replacing; with the base locked,
-    // nobody else is writing them.
-    platform::removeLeftoverReplacements(file_configfolder());
-    platform::removeLeftoverReplacements(file_logsfolder());
     // The base is this run's: what Qt said so far, and says from now on,
     // goes to its log, and the run's first line in the journal names the
     // version.

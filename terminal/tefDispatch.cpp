@@ -119,6 +119,12 @@ bool tef_isknowncommand(const TefArguments& arguments)
     return commandOf(arguments) != nullptr;
 }
 
+bool tef_hasoutcome(const TefArguments& arguments)
+{
+    const Command* command = commandOf(arguments);
+    return command && command->hasOutcome(arguments);
+}
+
 std::vector<TefCommandHelp> tef_commandhelp()
 {
     std::vector<TefCommandHelp> help;

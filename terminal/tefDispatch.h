@@ -10,6 +10,9 @@
 // True when the first argument names a command; anything else does nothing
 // at all, and touches no file.
 bool tef_isknowncommand(const TefArguments& arguments);
+// True when the command runs an operation whose outcome the PDV reads, and
+// so starts by making it a failure.
+bool tef_hasoutcome(const TefArguments& arguments);
 
 // A command as the help lists it, in the order of the command table.
 struct TefCommandHelp {

@@ -1,9 +1,10 @@
 // The program as an integrator meets it where they typed the command: the
-// help and the version, a command line that names no command, Qt's own
-// messages kept off the standard error, and the version that opens each
-// run's lines in the journal.
+// help and the version, a command line that names no command, a PDV started
+// with no display to open, Qt's own messages kept off the standard error,
+// and the version that opens each run's lines in the journal.
 
 #include "e2e/terminalProcess.h"
+#include "platform/fileLock.h"
 #include "terminal/tefState.h"
 
 #include <gtest/gtest.h>
@@ -126,6 +127,69 @@ TEST(CommandLine, AnUnknownOrMissingCommandSaysSoAndTouchesNothing)
         EXPECT_EQ(run.exitCode, tefExitUnknownCommand) << run.output;
         EXPECT_EQ(run.standardError, entry.said + " Veja \"teftarvik --help\".\n");
         EXPECT_EQ(run.standardOutput, "");
+        EXPECT_EQ(baseEntries(till), before);
+    }
+}
+
+TEST(NoDisplay, AnOperationLeavesAFailureWithTheReason)
+{
+    const struct {
+        std::vector<std::string> command;
+        std::optional<std::string> display;
+        std::string reason;
+    } cases[] = {
+        { { "DEBITO", "1000" }, std::nullopt, "nenhuma tela foi indicada (DISPLAY vazio)" },
+        { { "CPF" }, ":987", "a tela \":987\" não pôde ser aberta" },
+        { { "REIMPRIME", "VAZIO", "1", "0" }, std::nullopt, "nenhuma tela foi indicada (DISPLAY vazio)" },
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(commandLineText(entry.command));
+        TerminalInstallation till;
+        writeEarlierOutcome(till);
+        withoutDisplay(till, entry.display);
+
+        const ProgramRun run = till.run(entry.command);
+        const std::string reason
+            = "Não foi possível abrir as janelas do terminal: " + entry.reason + "; nada foi feito.";
+        EXPECT_EQ(run.exitCode, tefExitNoDisplay) << run.output;
+        EXPECT_EQ(run.standardError, "teftarvik: " + reason + "\n");
+        EXPECT_EQ(till.result(), failedResult);
+        EXPECT_EQ(till.messageBytes(), pdvTextBytes(reason));
+        // What Qt said of the display is kept for support; no client was made.
+        EXPECT_NE(till.files().read("Logs/log_qt.txt").find("fatal: "), std::string::npos);
+        EXPECT_FALSE(till.files().exists("Logs/teftarvik_cliente.log"));
+    }
+}
+
+TEST(NoDisplay, ARunThatMayWriteNothingTouchesNothing)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> command;
+        bool anotherCopyRuns;
+        int status;
+        std::string said;
+    } cases[] = {
+        { "the configuration", { "CONFIGURA" }, false, tefExitNoDisplay, "Não foi possível abrir as janelas" },
+        { "the print test", { "PRINTTEST" }, false, tefExitNoDisplay, "Não foi possível abrir as janelas" },
+        { "a reprint of neither receipt", { "REIMPRIME", "123", "0", "0" }, false, tefExitNoDisplay,
+            "Não foi possível abrir as janelas" },
+        { "an operation while another copy runs", { "DEBITO", "1000" }, true, tefExitAlreadyRunning,
+            "Já existe um pagamento em andamento neste terminal." },
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        TerminalInstallation till;
+        writeEarlierOutcome(till);
+        withoutDisplay(till, std::nullopt);
+        std::optional<platform::FileLock> firstCopy;
+        if (entry.anotherCopyRuns)
+            firstCopy = platform::FileLock::tryLockFolder(till.files().path("Configura/"));
+        const std::map<std::string, std::string> before = baseEntries(till);
+
+        const ProgramRun run = till.run(entry.command);
+        EXPECT_EQ(run.exitCode, entry.status) << run.output;
+        EXPECT_TRUE(run.standardError.starts_with("teftarvik: " + entry.said)) << run.standardError;
         EXPECT_EQ(baseEntries(till), before);
     }
 }
