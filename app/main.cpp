@@ -1,23 +1,26 @@
-// The terminal's start-up: the framework, the application folders, the
-// theme, the main window and the event loop. The command of the command line
-// runs on the main window's first activation.
+// The terminal's start-up: the command line, the framework, the application
+// folders, the theme, the main window and the event loop. The command of the
+// command line runs on the main window's first activation.
 
+#include "app/qtLog.h"
+#include "app/withoutDisplay.h"
 #include "framework/libControls.h"
 #include "framework/libDialogs.h"
 #include "framework/libFiles.h"
 #include "framework/libInterface.h"
 #include "framework/libInterfaceWindows.h"
-#include "framework/liblog.h"
 #include "payment/deploymentSettings.h"
+#include "payment/paymentJournal.h"
 #include "payment/simulatorScenario.h"
-#include "platform/fileLock.h"
-#include "platform/fileReplace.h"
 #include "platform/lcl/application.h"
 #include "platform/lcl/displayPlatform.h"
+#include "platform/lcl/qtMessages.h"
 #include "platform/lcl/qtText.h"
 #include "platform/terminationRequest.h"
 #include "terminal/formPrincipal.h"
 #include "terminal/scriptedOperator.h"
+#include "terminal/tefBase.h"
+#include "terminal/tefCommandLine.h"
 #include "terminal/tefDispatch.h"
 #include "terminal/tefFolders.h"
 #include "terminal/tefState.h"
@@ -27,7 +30,6 @@
 #include <QTimer>
 
 #include <clocale>
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,6 +39,8 @@ namespace {
 // How long a run that does nothing shows why before it ends.
 constexpr int refusalMilliseconds = 2500;
 
+// The arguments after the program's name, as Qt left them once it took its
+// own options out.
 TefArguments commandLine()
 {
     const QStringList arguments = QCoreApplication::arguments();
@@ -46,21 +50,14 @@ TefArguments commandLine()
     return result;
 }
 
-// One terminal per base: the lock on the configuration folder is held for
-// the whole run and dropped by the system however the run ends. Nothing
-// when another copy holds it. A folder that cannot be locked at all is
-// logged and the run goes on, as it would have without the lock.
-std::optional<platform::FileLock> lockBase(bool& anotherCopyRuns)
+// The same before Qt exists, or while it starts, from the program's own
+// arguments, which Qt edits in place as it takes its options out.
+TefArguments commandLine(int argc, char** argv)
 {
-    anotherCopyRuns = false;
-    try {
-        std::optional<platform::FileLock> lock = platform::FileLock::tryLockFolder(file_configfolder());
-        anotherCopyRuns = !lock;
-        return lock;
-    } catch (const std::exception& failure) {
-        log_error("teftarvik", "main", failure.what(), logWrite);
-        return std::nullopt;
-    }
+    TefArguments result;
+    for (int index = 1; index < argc; ++index)
+        result.push_back(argv[index]);
+    return result;
 }
 
 // An unattended run: the deployment's scenario has an operator list (an
@@ -94,12 +91,12 @@ void tellWhyNothingIsDone(const std::string& text)
 }
 
 // A second copy on a base whose terminal is running (a double start by the
-// PDV) touches none of the first one's files: it tells the operator and ends.
+// PDV) touches none of the first one's files: it tells the operator, and
+// whoever started it, and ends.
 int tellAnotherCopyRuns()
 {
-    tellWhyNothingIsDone(
-        "Já existe um pagamento em andamento neste terminal. Aguarde a conclusão dele antes de iniciar outra "
-        "operação.");
+    tef_tellintegrator(anotherCopyRunsMessage);
+    tellWhyNothingIsDone(anotherCopyRunsMessage);
     return tefExitAlreadyRunning;
 }
 
@@ -108,9 +105,7 @@ int tellAnotherCopyRuns()
 // reads the reason, with what to do, where they typed the command.
 int tellFoldersRefused(const TefFolderRefusal& refusal)
 {
-    std::string lines = refusal.message + "\n" + refusal.details;
-    std::erase(lines, '\r');
-    std::fprintf(stderr, "teftarvik: %s\n", lines.c_str());
+    tef_tellintegrator(refusal.message + "\n" + refusal.details);
     int_hookscreen(int_processtheme());
     tellWhyNothingIsDone(refusal.message);
     return tefExitFoldersRefused;
@@ -120,8 +115,22 @@ int tellFoldersRefused(const TefFolderRefusal& refusal)
 
 int main(int argc, char* argv[])
 {
+    // What needs no window is answered before Qt starts, so that it works
+    // without a display: the help, the version, a command line that names
+    // no command. One that may hold Qt's own options waits until Qt took
+    // them out.
+    if (const TefArguments given = commandLine(argc, argv); !tef_mayholdsystemoptions(given)) {
+        if (const std::optional<int> status = tef_answercommandline(given))
+            return *status;
+    }
+
+    file_initfolders();
+    // A window system that cannot start ends the run from inside Qt's
+    // start, with the arguments as Qt left them.
+    keepQtMessages([&argc, argv] { endWithoutDisplay(commandLine(argc, argv), displaySession(argc, argv)); });
     choosePreferredPlatform(argc, argv);
     LclApplication application(argc, argv);
+    qtPlatformStarted();
     // Numbers on the command line follow the machine's notation.
     std::setlocale(LC_ALL, "");
     // From here a shutdown, Ctrl+C or a closed terminal ends the run the way
@@ -132,12 +141,12 @@ int main(int argc, char* argv[])
     // The screen editor opens to the word of this deployment.
     ctr_installeditorword(payment::screenEditorWord);
 
-    file_initfolders();
     tef_state().arguments = commandLine();
-    // Anything but a known command does nothing and ends at once: no window,
-    // no theme, no scenario read, no file of the base touched.
-    if (!tef_isknowncommand(tef_state().arguments))
-        return tefExitNormal;
+    // Qt's options taken out, anything but a known command does nothing and
+    // ends at once: no window, no theme, no scenario read, no file of the
+    // base touched.
+    if (const std::optional<int> status = tef_answercommandline(tef_state().arguments))
+        return *status;
 
     // Before anything reads the folders: an error in reading them would wait
     // for an operator's answer, with the scenario's robot unread too.
@@ -148,14 +157,14 @@ int main(int argc, char* argv[])
     int_loadfile(int_processtheme());
     int_hookscreen(int_processtheme());
 
-    bool anotherCopyRuns = false;
-    const std::optional<platform::FileLock> baseLock = lockBase(anotherCopyRuns);
-    if (anotherCopyRuns)
+    const TefBaseHold base = tef_holdbase();
+    if (base.anotherCopyRuns)
         return tellAnotherCopyRuns();
-    // Copies of files that a killed run was replacing; with the base locked,
-    // nobody else is writing them.
-    platform::removeLeftoverReplacements(file_configfolder());
-    platform::removeLeftoverReplacements(file_logsfolder());
+    // The base is this run's: what Qt said so far, and says from now on,
+    // goes to its log, and the run's first line in the journal names the
+    // version.
+    setQtMessageWriter(writeQtMessageToLog);
+    payment::journalRunOfVersion(tef_version());
 
     TfrPrincipal principal;
     TefWindowOperator windows(principal);
@@ -173,5 +182,6 @@ int main(int argc, char* argv[])
     Application().Run();
 
     tef_setoperator(nullptr);
+    writeKeptQtMessages();
     return tef_state().exitStatus;
 }

@@ -52,17 +52,32 @@ void appendToJournal(const std::string& line)
     platform::appendLine(journal, line);
 }
 
+std::string timedLine(const std::vector<std::pair<const char*, QJsonValue>>& fields)
+{
+    std::string line = "{\"time\":" + jsonText(qtText(localTimestamp()));
+    for (const auto& [name, value] : fields)
+        line += ",\"" + std::string(name) + "\":" + jsonText(value);
+    return line + '}';
+}
+
+// The version of the run whose first line is still to be written.
+std::optional<std::string>& unannouncedRun()
+{
+    static std::optional<std::string> version;
+    return version;
+}
+
 // Writes a line made of the time and the fields, in that order; a journal
 // that cannot be written is reported once, under the routine given.
 void writeLine(
     bool& failureReported, const char* routine, const std::vector<std::pair<const char*, QJsonValue>>& fields) noexcept
 {
     try {
-        std::string line = "{\"time\":" + jsonText(qtText(localTimestamp()));
-        for (const auto& [name, value] : fields)
-            line += ",\"" + std::string(name) + "\":" + jsonText(value);
-        line += '}';
-        appendToJournal(line);
+        if (std::optional<std::string>& version = unannouncedRun()) {
+            appendToJournal(timedLine({ { "run", QJsonObject { { field("version"), qtText(*version) } } } }));
+            version.reset();
+        }
+        appendToJournal(timedLine(fields));
     } catch (const std::exception& failure) {
         if (!failureReported) {
             failureReported = true;
@@ -259,6 +274,11 @@ std::vector<Product> JournaledClient::ListProducts(const std::string& operatorNa
                 list.append(qtText(product.name));
             return list;
         });
+}
+
+void journalRunOfVersion(const std::string& version)
+{
+    unannouncedRun() = version;
 }
 
 void journalOperatorAction(const OperatorAction& action) noexcept

@@ -78,4 +78,11 @@ struct OperatorAction {
 
 void journalOperatorAction(const OperatorAction& action) noexcept;
 
+// The lines this process writes from now on are one run's of the program of
+// this version: the first of them follows a line of its own naming it, for
+// whoever supports the till:
+//   {"time":"2026-03-05T14:05:09.110","run":{"version":"0.1.0"}}
+// A run that writes no line leaves the journal as it was.
+void journalRunOfVersion(const std::string& version);
+
 } // namespace payment

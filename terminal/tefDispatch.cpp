@@ -19,6 +19,9 @@ struct Command {
     // Whether the command runs an operation whose outcome the PDV reads.
     std::function<bool(const TefArguments&)> hasOutcome;
     std::function<void(const TefArguments&)> work;
+    // For the help: the arguments after the command, and what it does.
+    const char* arguments;
+    const char* description;
 };
 
 bool always(const TefArguments&)
@@ -41,17 +44,21 @@ void printTest(const TefArguments&)
 const std::vector<Command>& commands()
 {
     static const std::vector<Command> table = {
-        { "CONFIGURA", false, never, [](const TefArguments&) { tef_operator().showConfiguration(); } },
+        { "CONFIGURA", false, never, [](const TefArguments&) { tef_operator().showConfiguration(); }, "",
+            "janela de configuração (CNPJs, terminal, via do cliente, layout do recibo)" },
         { "CREDITO", true, always,
             [](const TefArguments& arguments) {
                 tef_credit(
                     tef_paraminteger(arguments, 3), tef_paraminteger(arguments, 4), tef_paramamount(arguments, 2));
-            } },
-        { "DEBITO", true, always, [](const TefArguments& arguments) { tef_debit(tef_paramamount(arguments, 2)); } },
+            },
+            "valor tipo_parcelamento parcelas", "pagamento no crédito (tipo de parcelamento: 1 ou 2)" },
+        { "DEBITO", true, always, [](const TefArguments& arguments) { tef_debit(tef_paramamount(arguments, 2)); },
+            "valor", "pagamento no débito" },
         { "CREDIARIO", true, always,
             [](const TefArguments& arguments) {
                 tef_crediario(tef_paraminteger(arguments, 3), tef_paramamount(arguments, 2));
-            } },
+            },
+            "valor parcelas", "crediário da loja" },
         // A reprint of neither receipt does nothing, and so leaves the files
         // alone.
         { "REIMPRIME", true,
@@ -60,16 +67,19 @@ const std::vector<Command>& commands()
             },
             [](const TefArguments& arguments) {
                 tef_reprint(tef_paramtext(arguments, 2), tef_parambool(arguments, 3), tef_parambool(arguments, 4));
-            } },
+            },
+            "controle via_estabelecimento via_cliente", "reimpressão (controle VAZIO: a última; 1 imprime a via)" },
         { "CANCELA", true, always,
-            [](const TefArguments& arguments) {
-                tef_cancel(tef_paramtext(arguments, 2), tef_paramtext(arguments, 3));
-            } },
-        { "CPF", true, always, [](const TefArguments&) { tef_pinpadinfo(pmCpf); } },
-        { "FONE", true, always, [](const TefArguments&) { tef_pinpadinfo(pmFone); } },
-        { "SENHA", true, always, [](const TefArguments&) { tef_pinpadinfo(pmSenha); } },
-        { "RECARGA", true, always, [](const TefArguments&) { tef_recharge(); } },
-        { "PRINTTEST", false, never, printTest },
+            [](const TefArguments& arguments) { tef_cancel(tef_paramtext(arguments, 2), tef_paramtext(arguments, 3)); },
+            "texto controle", "cancelamento" },
+        { "CPF", true, always, [](const TefArguments&) { tef_pinpadinfo(pmCpf); }, "", "CPF digitado no pin pad" },
+        { "FONE", true, always, [](const TefArguments&) { tef_pinpadinfo(pmFone); }, "",
+            "telefone digitado no pin pad" },
+        { "SENHA", true, always, [](const TefArguments&) { tef_pinpadinfo(pmSenha); }, "",
+            "senha digitada no pin pad" },
+        { "RECARGA", true, always, [](const TefArguments&) { tef_recharge(); }, "",
+            "recarga de celular pré-pago; o operador escolhe e digita o resto" },
+        { "PRINTTEST", false, never, printTest, "", "imprime dois recibos de exemplo" },
     };
     return table;
 }
@@ -107,6 +117,20 @@ void runAuthenticated(const Command& command, const TefArguments& arguments, boo
 bool tef_isknowncommand(const TefArguments& arguments)
 {
     return commandOf(arguments) != nullptr;
+}
+
+bool tef_hasoutcome(const TefArguments& arguments)
+{
+    const Command* command = commandOf(arguments);
+    return command && command->hasOutcome(arguments);
+}
+
+std::vector<TefCommandHelp> tef_commandhelp()
+{
+    std::vector<TefCommandHelp> help;
+    for (const Command& command : commands())
+        help.push_back({ command.name, command.arguments, command.description });
+    return help;
 }
 
 bool tef_runcommand(const TefArguments& arguments)

@@ -29,6 +29,11 @@ constexpr int tefExitFoldersRefused = 4;
 // The operator robot of an unattended run met a step it could not carry
 // out; the run went on as when its steps run out.
 constexpr int tefExitScriptFailed = 5;
+// The command line names no command: nothing was done and no file touched.
+constexpr int tefExitUnknownCommand = 6;
+// No display could be opened for the windows: an operation command made its
+// outcome a failure with the reason; nothing else was done.
+constexpr int tefExitNoDisplay = 7;
 
 // The terminal's state for the short life of one run.
 struct TefState {

@@ -32,7 +32,7 @@ std::string preferredPlatform(const DisplaySession& session)
     return wayland && !session.x11Display.empty() ? "xcb" : std::string();
 }
 
-void choosePreferredPlatform(int argc, char** argv)
+DisplaySession displaySession(int argc, char** argv)
 {
     DisplaySession session;
     session.chosenPlatform = environmentValue("QT_QPA_PLATFORM");
@@ -41,7 +41,12 @@ void choosePreferredPlatform(int argc, char** argv)
     session.waylandDisplay = environmentValue("WAYLAND_DISPLAY");
     session.sessionType = environmentValue("XDG_SESSION_TYPE");
     session.x11Display = environmentValue("DISPLAY");
-    const std::string platform = preferredPlatform(session);
+    return session;
+}
+
+void choosePreferredPlatform(int argc, char** argv)
+{
+    const std::string platform = preferredPlatform(displaySession(argc, argv));
     if (!platform.empty())
         qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(platform));
 }

@@ -20,6 +20,9 @@ struct DisplaySession {
 // The Qt platform to start on; empty to leave the choice to Qt.
 std::string preferredPlatform(const DisplaySession& session);
 
-// Reads the session from the environment and the command line and asks Qt
-// for the preferred platform; called before the application object exists.
+// The session as the environment and the command line give it.
+DisplaySession displaySession(int argc, char** argv);
+
+// Asks Qt for the preferred platform of the session; called before the
+// application object exists.
 void choosePreferredPlatform(int argc, char** argv);

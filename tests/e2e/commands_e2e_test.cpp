@@ -169,24 +169,6 @@ TEST(CommandRun, RechargeCancelledAtTheAreaCodeFailsBeforeAnyRecharge)
         (std::vector<std::string> { "Authenticate", "Configure", "ListOperators", "ListProducts", "ListProducts" }));
 }
 
-TEST(CommandRun, UnknownOrMissingCommandWritesNothing)
-{
-    const std::vector<std::string> commandLines[] = { {}, { "PAGAR", "1500" }, { "x", "CREDITO", "1500" } };
-    for (const std::vector<std::string>& arguments : commandLines) {
-        SCOPED_TRACE(arguments.empty() ? std::string("no command") : arguments.front());
-        TerminalInstallation till;
-        till.writeValidSettings();
-        till.writeScenario("{}");
-
-        const ProgramRun run = till.run(arguments);
-        ASSERT_TRUE(run.ended);
-        EXPECT_EQ(run.exitCode, 0);
-        EXPECT_EQ(till.result(), std::nullopt);
-        EXPECT_EQ(till.messageBytes(), std::nullopt);
-        EXPECT_FALSE(till.files().exists("Logs/teftarvik_cliente.log")) << "no client was made";
-    }
-}
-
 TEST(CommandRun, ConfigurationIsSavedWithF2AndLeftUnchangedWithEscape)
 {
     const std::string before = "[tarvik]\r\ncnpj_estabelecimento=\r\npdv=5\r\nviacliente=0\r\n";

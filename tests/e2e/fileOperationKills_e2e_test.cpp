@@ -111,13 +111,14 @@ std::vector<TracedCall> tracedCalls(const TerminalInstallation& till, const std:
 
 // A till as it stands after its first run: the deployment key typed in the
 // clear has been replaced by its enciphered form (a write of its own, at
-// start-up, that is not the payment's).
+// start-up, that is not the payment's). A reprint of neither receipt
+// authenticates and does nothing else.
 void installationConfigured(TerminalInstallation& till)
 {
     till.writeValidSettings(false);
     till.writeFileReceiptSettings();
     till.writeScenario(confirmingOperator);
-    EXPECT_EQ(till.run({ "NADA" }).exitCode, 0);
+    EXPECT_EQ(till.run({ "REIMPRIME", "VAZIO", "0", "0" }).exitCode, 0);
 }
 
 FileOperations fileOperationsOfAPayment()

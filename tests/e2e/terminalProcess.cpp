@@ -99,8 +99,13 @@ std::unique_ptr<QProcess> TerminalInstallation::start(
         environment.insert(QStringLiteral("ASAN_OPTIONS"),
             environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
     }
+    for (const auto& [name, value] : environment_) {
+        if (value)
+            environment.insert(QString::fromStdString(name), QString::fromStdString(*value));
+        else
+            environment.remove(QString::fromStdString(name));
+    }
     process->setProcessEnvironment(environment);
-    process->setProcessChannelMode(QProcess::MergedChannels);
     process->setWorkingDirectory(QString::fromStdString(installation_.base()));
     QStringList commandLine;
     for (const std::string& part : through)
@@ -126,7 +131,9 @@ ProgramRun TerminalInstallation::finish(QProcess& process)
         process.waitForFinished();
     }
     run.exitCode = run.ended && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.output = process.readAll().toStdString();
+    run.standardOutput = process.readAllStandardOutput().toStdString();
+    run.standardError = process.readAllStandardError().toStdString();
+    run.output = run.standardOutput + run.standardError;
     if (!run.ended)
         ADD_FAILURE() << "teftarvik did not end within " << runLimitSeconds << " s and was killed:\n" << run.output;
     return run;

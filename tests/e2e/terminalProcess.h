@@ -30,7 +30,9 @@ struct ProgramRun {
     bool ended = false;
     // -1 when the program did not end by itself (killed, crashed).
     int exitCode = -1;
-    // What the program wrote on stdout and stderr, for failure messages.
+    std::string standardOutput;
+    std::string standardError;
+    // Both, for failure messages.
     std::string output;
 };
 
@@ -61,6 +63,12 @@ public:
     // The Qt platform the program's windows go to: offscreen unless a test
     // on a real desktop asks for the display's own (empty).
     void setPlatform(const std::string& platform) { platform_ = platform; }
+    // A variable of the program's environment set, or removed (nothing),
+    // over the tests' own and the settings above.
+    void setEnvironment(const std::string& name, const std::optional<std::string>& value)
+    {
+        environment_[name] = value;
+    }
 
     // Runs bin/teftarvik with the arguments until it ends or the limit.
     ProgramRun run(const std::vector<std::string>& arguments) const;
@@ -87,6 +95,7 @@ public:
 private:
     TestInstallation installation_;
     std::string platform_ = "offscreen";
+    std::map<std::string, std::optional<std::string>> environment_;
 };
 
 // A scenario from its sections, each a name and its JSON value; a section

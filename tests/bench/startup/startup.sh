@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The terminal's start-up beside a bare Qt program's, in one run of hyperfine,
-# offscreen: wall and CPU time of an unknown command (start to exit), peak
-# memory of that and of a simulated debit approval with printing, and the
-# approval's time against the unknown command's. Prints ratios; the absolute
-# times depend on the machine and its load.
+# offscreen: wall and CPU time of a run with nothing to do (a reprint of
+# neither receipt: the start-up, the main window and the authentication, to
+# the exit), peak memory of that and of a simulated debit approval with
+# printing, and the approval's time against the idle run's. Prints ratios;
+# the absolute times depend on the machine and its load.
 #
 #   tests/bench/startup/startup.sh [BUILD_FOLDER]    (default: build)
 #
@@ -52,25 +53,25 @@ grep -q '^sucesso=sim' "$base/Configura/teftarvik_retorno.ini" || { echo "a apro
 messages=$(grep -c '"message"' "$base/Logs/teftarvik_cliente.log")
 
 hyperfine --shell=none --warmup 3 --runs "$runs" --style basic --export-json "$work/times.json" \
-    -n bare "$bare" -n unknown "$terminal NADA" -n approval "$terminal DEBITO 1500" >&2
+    -n bare "$bare" -n idle "$terminal REIMPRIME VAZIO 0 0" -n approval "$terminal DEBITO 1500" >&2
 
 peak_bare=$(python3 "$here/peakMemory.py" 10 "$bare")
-peak_unknown=$(python3 "$here/peakMemory.py" 10 "$terminal" NADA)
+peak_idle=$(python3 "$here/peakMemory.py" 10 "$terminal" REIMPRIME VAZIO 0 0)
 peak_approval=$(python3 "$here/peakMemory.py" 5 "$terminal" DEBITO 1500)
 
-python3 - "$work/times.json" "$messages" "$peak_bare" "$peak_unknown" "$peak_approval" <<'PY'
+python3 - "$work/times.json" "$messages" "$peak_bare" "$peak_idle" "$peak_approval" <<'PY'
 import json, sys
 times = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
 messages = int(sys.argv[2])
-peak_bare, peak_unknown, peak_approval = (int(v) for v in sys.argv[3:6])
-bare, unknown, approval = times["bare"], times["unknown"], times["approval"]
+peak_bare, peak_idle, peak_approval = (int(v) for v in sys.argv[3:6])
+bare, idle, approval = times["bare"], times["idle"], times["approval"]
 cpu = lambda r: r["user"] + r["system"]
 approval_wall = approval["mean"] - 0.5 * messages
 print(f"{'':44}{'teftarvik':>12}{'bare Qt':>12}{'ratio':>8}")
-print(f"{'unknown command, wall (s)':44}{unknown['mean']:12.3f}{bare['mean']:12.3f}{unknown['mean'] / bare['mean']:8.2f}")
-print(f"{'unknown command, CPU (s)':44}{cpu(unknown):12.3f}{cpu(bare):12.3f}{cpu(unknown) / cpu(bare):8.2f}")
-print(f"{'peak memory, unknown command (MiB)':44}{peak_unknown / 1024:12.1f}{peak_bare / 1024:12.1f}{peak_unknown / peak_bare:8.2f}")
+print(f"{'nothing to do, wall (s)':44}{idle['mean']:12.3f}{bare['mean']:12.3f}{idle['mean'] / bare['mean']:8.2f}")
+print(f"{'nothing to do, CPU (s)':44}{cpu(idle):12.3f}{cpu(bare):12.3f}{cpu(idle) / cpu(bare):8.2f}")
+print(f"{'peak memory, nothing to do (MiB)':44}{peak_idle / 1024:12.1f}{peak_bare / 1024:12.1f}{peak_idle / peak_bare:8.2f}")
 print(f"{'peak memory, approval with printing (MiB)':44}{peak_approval / 1024:12.1f}{peak_bare / 1024:12.1f}{peak_approval / peak_bare:8.2f}")
 print(f"{'approval without its %d pauses, wall (s)' % messages:44}{approval_wall:12.3f}{'':>12}")
-print(f"{'  against the unknown command':44}{'':24}{approval_wall / unknown['mean']:8.2f}")
+print(f"{'  against the run with nothing to do':44}{'':24}{approval_wall / idle['mean']:8.2f}")
 PY
