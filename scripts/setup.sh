@@ -42,6 +42,9 @@ ensure_locale() {
 
 # Packages that building the program needs.
 BUILD_PACKAGES=(cmake ninja-build g++ ccache pkg-config qt6-base-dev qt6-multimedia-dev sox libcups2-dev libzint-dev)
+# A window that takes the keyboard back asks the X server's time through
+# Qt's platform interface, whose header is among Qt's private ones.
+BUILD_PACKAGES+=(qt6-base-private-dev)
 # E-mail is sent over SMTP with libcurl; reports are saved as XLSX with
 # libxlsxwriter.
 BUILD_PACKAGES+=(libcurl4-openssl-dev libxlsxwriter-dev)
