@@ -87,7 +87,8 @@ await() {
 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$session/display" 2>"$session/xvfb.log" &
 session_pids+=($!)
 await "O Xvfb não iniciou" test -s "$session/display"
-export DISPLAY=":$(head -n 1 "$session/display")"
+DISPLAY=":$(head -n 1 "$session/display")"
+export DISPLAY
 
 # The desktop's own programs (the bus, the services it starts, the window
 # manager) keep their settings and caches in the session's folder, so that a
