@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <sstream>
+#include <utility>
 
 namespace {
 
@@ -126,18 +127,21 @@ std::vector<X11Desktop::Window> X11Desktop::stacking() const
     // and what the cashier sees. A managed window stands where the top-level
     // window holding it (its frame) stands; one whose frame is not on the
     // screen covers nothing.
-    const std::vector<Window> clients = managed();
     const ::Window root = DefaultRootWindow(display_);
+    std::vector<std::pair<Window, Window>> framed; // top-level window, managed window
+    for (Window client : managed()) {
+        Window ancestor = client;
+        for (Window parent = parentOf(ancestor); parent && parent != root; parent = parentOf(ancestor))
+            ancestor = parent;
+        framed.emplace_back(ancestor, client);
+    }
     std::vector<Window> order;
     for (Window topLevel : topLevels()) {
         XWindowAttributes attributes {};
         if (!XGetWindowAttributes(display_, topLevel, &attributes) || attributes.map_state != IsViewable)
             continue;
-        for (Window client : clients) {
-            Window ancestor = client;
-            for (Window parent = parentOf(ancestor); parent && parent != root; parent = parentOf(ancestor))
-                ancestor = parent;
-            if (ancestor == topLevel)
+        for (const auto& [frame, client] : framed) {
+            if (frame == topLevel)
                 order.push_back(client);
         }
     }
