@@ -42,6 +42,9 @@ ensure_locale() {
 
 # Packages that building the program needs.
 BUILD_PACKAGES=(cmake ninja-build g++ ccache pkg-config qt6-base-dev qt6-multimedia-dev sox libcups2-dev libzint-dev)
+# A window that takes the keyboard back asks the X server's time through
+# Qt's platform interface, whose header is among Qt's private ones.
+BUILD_PACKAGES+=(qt6-base-private-dev)
 # E-mail is sent over SMTP with libcurl; reports are saved as XLSX with
 # libxlsxwriter.
 BUILD_PACKAGES+=(libcurl4-openssl-dev libxlsxwriter-dev)
@@ -78,8 +81,10 @@ TEST_PACKAGES+=(cups-filters)
 # authority made with openssl.
 TEST_PACKAGES+=(python3-aiosmtpd openssl)
 # What a cashier sees is also tested on a real X desktop: a virtual X server
-# under two standard window managers, driven by real X input events (XTest).
-TEST_PACKAGES+=(xvfb xauth openbox metacity libx11-dev libxtst-dev)
+# with a session bus (dbus-daemon) under three standard window managers,
+# driven by real X input events (XTest); xfwm4 reads its settings from
+# xfconf's daemon, and xprop tells when the manager has taken the screen.
+TEST_PACKAGES+=(xvfb xauth dbus-daemon openbox metacity xfwm4 xfconf x11-utils libx11-dev libxtst-dev)
 # Saved reports are opened by the readers other programs use: pdfinfo and
 # pdftotext (poppler-utils), unrtf, xlrd for XLS, unzip for XLSX.
 TEST_PACKAGES+=(unrtf python3-xlrd unzip)

@@ -24,7 +24,10 @@ ctest --test-dir "$PROJECT_ROOT/build" --output-on-failure -j "$jobs"
 echo "== Testes com AddressSanitizer e UndefinedBehaviorSanitizer"
 configure_and_build "$PROJECT_ROOT/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DTEF_SANITIZE=ON \
     -DTEF_BUILD_BENCHMARKS=OFF
+# The leak checker passes over leaks of third-party libraries, each named
+# with its reason in the suppressions file.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    LSAN_OPTIONS="suppressions=$PROJECT_ROOT/cmake/sanitizer/leaks.supp" \
     ctest --test-dir "$PROJECT_ROOT/build-sanitize" --output-on-failure -j "$jobs"
 
 echo "== Fuzzing (${fuzz_seconds}s por alvo)"

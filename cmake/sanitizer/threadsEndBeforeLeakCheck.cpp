@@ -7,6 +7,12 @@
 // reports as leaked: on a loaded machine, now and then. The leak check is the
 // last of the exit handlers; this one, registered before main, runs just
 // before it and gives the other threads a moment to end.
+//
+// It is not a line of cmake/sanitizer/leaks.supp: what the checker reports is
+// the thread's data allocated by Qt's thread constructor, whose stack ends
+// inside libQt6Core at a function the library does not export, and a
+// suppression of the whole module would also hide leaks of ours made from
+// inside Qt's event loop.
 
 #include <chrono>
 #include <cstdlib>

@@ -1,5 +1,8 @@
 #include "platform/lcl/windowStacking.h"
 
+#include "platform/lcl/windowActivation.h"
+
+#include <QGuiApplication>
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
@@ -97,5 +100,13 @@ void stackOverOpener(QWidget& window)
 
 void forgetOpener(QWidget& window)
 {
+    const bool heldKeyboard = window.windowHandle() && QGuiApplication::focusWindow() == window.windowHandle();
     dropWindow(&window);
+    // The keyboard goes back to the window this one was opened over. Window
+    // managers differ in whom they hand it when a window goes: xfwm4 passes
+    // it to the topmost window that the taskbar shows, the PDV's, and never
+    // to the terminal's windows, which the taskbar leaves out.
+    QWidget* opener = frontWindow(&window);
+    if (heldKeyboard && opener && opener->windowHandle() && takesKeyboard(*opener))
+        activateNow(*opener->windowHandle());
 }

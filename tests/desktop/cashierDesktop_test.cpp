@@ -18,9 +18,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+
+#include <unistd.h>
 
 namespace {
 
@@ -74,7 +77,8 @@ protected:
         QDir pictures(QFileInfo(picturePrefix_).absolutePath());
         pictures.mkpath(QStringLiteral("."));
         // Only this run's steps stay, so that the folder shows what was seen.
-        for (const QString& earlier : pictures.entryList({ QString::fromLatin1(test->name()) + QStringLiteral("-*.png") }, QDir::Files))
+        for (const QString& earlier :
+            pictures.entryList({ QString::fromLatin1(test->name()) + QStringLiteral("-*.png") }, QDir::Files))
             pictures.remove(earlier);
         // The pictures of a shop's installation, so that the windows look
         // as the cashier sees them.
@@ -86,8 +90,10 @@ protected:
     void TearDown() override
     {
         if (pdv_) {
-            // Closing the stand-in takes the terminal it started with it.
-            pdv_->kill();
+            // The stand-in and the terminal it started go together, so that
+            // a terminal a failed step left up does not stand over the next
+            // test's windows.
+            ::kill(-static_cast<pid_t>(pdv_->processId()), SIGKILL);
             pdv_->waitForFinished();
         }
     }
@@ -105,6 +111,8 @@ protected:
         pdv_ = std::make_unique<QProcess>();
         pdv_->setProcessEnvironment(environment);
         pdv_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // A process group of its own, which the terminal joins.
+        pdv_->setChildProcessModifier([] { ::setpgid(0, 0); });
         pdv_->setWorkingDirectory(QString::fromStdString(till_.files().base()));
         pdv_->start(QStringLiteral(TEF_STANDIN_PDV), arguments);
         ASSERT_TRUE(pdv_->waitForStarted());

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <sstream>
+#include <utility>
 
 namespace {
 
@@ -86,9 +87,65 @@ std::string X11Desktop::windowManagerName() const
     return check.empty() ? std::string() : title(check.front());
 }
 
+std::vector<X11Desktop::Window> X11Desktop::managed() const
+{
+    return cardinals(DefaultRootWindow(display_), "_NET_CLIENT_LIST", XA_WINDOW);
+}
+
+std::vector<X11Desktop::Window> X11Desktop::topLevels() const
+{
+    std::vector<Window> windows;
+    ::Window rootReturn = None;
+    ::Window parent = None;
+    ::Window* children = nullptr;
+    unsigned int childCount = 0;
+    if (XQueryTree(display_, DefaultRootWindow(display_), &rootReturn, &parent, &children, &childCount) && children)
+        windows.assign(children, children + childCount);
+    if (children)
+        XFree(children);
+    return windows;
+}
+
+X11Desktop::Window X11Desktop::parentOf(Window window) const
+{
+    ::Window rootReturn = None;
+    ::Window parent = None;
+    ::Window* children = nullptr;
+    unsigned int childCount = 0;
+    if (!XQueryTree(display_, window, &rootReturn, &parent, &children, &childCount))
+        return 0;
+    if (children)
+        XFree(children);
+    return parent;
+}
+
 std::vector<X11Desktop::Window> X11Desktop::stacking() const
 {
-    return cardinals(DefaultRootWindow(display_), "_NET_CLIENT_LIST_STACKING", XA_WINDOW);
+    // Not the window manager's own list (_NET_CLIENT_LIST_STACKING), which
+    // xfwm4 leaves unpublished until it first restacks two windows: the X
+    // server's stacking of the top-level windows is what that list reports,
+    // and what the cashier sees. A managed window stands where the top-level
+    // window holding it (its frame) stands; one whose frame is not on the
+    // screen covers nothing.
+    const ::Window root = DefaultRootWindow(display_);
+    std::vector<std::pair<Window, Window>> framed; // top-level window, managed window
+    for (Window client : managed()) {
+        Window ancestor = client;
+        for (Window parent = parentOf(ancestor); parent && parent != root; parent = parentOf(ancestor))
+            ancestor = parent;
+        framed.emplace_back(ancestor, client);
+    }
+    std::vector<Window> order;
+    for (Window topLevel : topLevels()) {
+        XWindowAttributes attributes {};
+        if (!XGetWindowAttributes(display_, topLevel, &attributes) || attributes.map_state != IsViewable)
+            continue;
+        for (const auto& [frame, client] : framed) {
+            if (frame == topLevel)
+                order.push_back(client);
+        }
+    }
+    return order;
 }
 
 X11Desktop::Window X11Desktop::keyboardWindow() const
@@ -100,20 +157,11 @@ X11Desktop::Window X11Desktop::keyboardWindow() const
         return 0;
     // Keys go to the focused window or one inside it; the managed window is
     // the first of its ancestors that the window manager lists.
-    const std::vector<Window> managed = stacking();
+    const std::vector<Window> clients = managed();
     const ::Window root = DefaultRootWindow(display_);
-    for (::Window current = focus; current != None && current != root;) {
-        if (std::find(managed.begin(), managed.end(), current) != managed.end())
+    for (Window current = focus; current && current != root; current = parentOf(current)) {
+        if (std::find(clients.begin(), clients.end(), current) != clients.end())
             return current;
-        ::Window rootReturn = None;
-        ::Window parent = None;
-        ::Window* children = nullptr;
-        unsigned int childCount = 0;
-        if (!XQueryTree(display_, current, &rootReturn, &parent, &children, &childCount))
-            return 0;
-        if (children)
-            XFree(children);
-        current = parent;
     }
     return 0;
 }

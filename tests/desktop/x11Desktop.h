@@ -27,8 +27,8 @@ public:
     bool windowManagerRuns() const;
     std::string windowManagerName() const;
 
-    // The managed windows from bottom to top, as the window manager stacks
-    // them.
+    // The managed windows on the screen from bottom to top, as the window
+    // manager has stacked them.
     std::vector<Window> stacking() const;
     // The managed window that holds the keyboard; 0 when none does.
     Window keyboardWindow() const;
@@ -61,6 +61,11 @@ public:
 
 private:
     unsigned long atom(const char* name) const;
+    // The windows the window manager manages, in the order they came.
+    std::vector<Window> managed() const;
+    // The children of the root window, from bottom to top.
+    std::vector<Window> topLevels() const;
+    Window parentOf(Window window) const;
     std::vector<unsigned long> cardinals(Window window, const char* property, unsigned long type) const;
     void settle() const;
 
