@@ -24,6 +24,9 @@ else()
         -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
         -Wcast-align -Woverloaded-virtual -Wformat=2 -Wimplicit-fallthrough)
 endif()
+if(TEF_WARNINGS_AS_ERRORS)
+    target_compile_options(tef_settings INTERFACE $<IF:$<CXX_COMPILER_ID:MSVC>,/WX,-Werror>)
+endif()
 
 if(TEF_SANITIZE)
     target_compile_options(tef_settings INTERFACE

@@ -89,16 +89,16 @@ TEST_PACKAGES+=(xvfb xauth dbus-daemon openbox metacity xfwm4 xfconf x11-utils l
 # pdftotext (poppler-utils), unrtf, xlrd for XLS, unzip for XLSX.
 TEST_PACKAGES+=(unrtf python3-xlrd unzip)
 
-# Configures a build folder once; extra arguments go to cmake.
+# Configures a build folder; extra arguments go to cmake. A folder configured
+# before takes the arguments too, so that a setting the scripts add reaches
+# it (cmake then only checks what changed).
 configure() {
     local folder="$1"
     shift
-    if [ ! -f "$folder/CMakeCache.txt" ]; then
-        cmake -S "$PROJECT_ROOT" -B "$folder" -G Ninja -DCMAKE_CXX_COMPILER_LAUNCHER=ccache "$@"
-    fi
+    cmake -S "$PROJECT_ROOT" -B "$folder" -G Ninja -DCMAKE_CXX_COMPILER_LAUNCHER=ccache "$@" >/dev/null
 }
 
-# Configures (once) and builds a build folder; extra arguments go to cmake.
+# Configures and builds a build folder; extra arguments go to cmake.
 configure_and_build() {
     configure "$@"
     cmake --build "$1"

@@ -18,11 +18,11 @@ jobs=$(nproc)
 fuzz_seconds="${FUZZ_SECONDS:-30}"
 
 echo "== Testes"
-configure_and_build "$PROJECT_ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+configure_and_build "$PROJECT_ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTEF_WARNINGS_AS_ERRORS=ON
 ctest --test-dir "$PROJECT_ROOT/build" --output-on-failure -j "$jobs"
 
 echo "== Testes com AddressSanitizer e UndefinedBehaviorSanitizer"
-configure_and_build "$PROJECT_ROOT/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DTEF_SANITIZE=ON \
+configure_and_build "$PROJECT_ROOT/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DTEF_SANITIZE=ON -DTEF_WARNINGS_AS_ERRORS=ON \
     -DTEF_BUILD_BENCHMARKS=OFF
 # The leak checker passes over leaks of third-party libraries, each named
 # with its reason in the suppressions file.
@@ -32,7 +32,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 
 echo "== Fuzzing (${fuzz_seconds}s por alvo)"
 fuzz_targets=(fuzz_inifile fuzz_decrypt fuzz_text fuzz_arguments)
-CC=clang CXX=clang++ configure "$PROJECT_ROOT/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+CC=clang CXX=clang++ configure "$PROJECT_ROOT/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTEF_WARNINGS_AS_ERRORS=ON \
     -DTEF_BUILD_FUZZERS=ON -DTEF_BUILD_TESTS=OFF -DTEF_BUILD_BENCHMARKS=OFF
 cmake --build "$PROJECT_ROOT/build-fuzz" --target "${fuzz_targets[@]}"
 fuzz_work="$PROJECT_ROOT/build-fuzz/runs"
