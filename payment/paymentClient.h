@@ -28,6 +28,11 @@ inline constexpr int success = 0;
 inline constexpr int notAuthenticated = 1;
 inline constexpr int invalidRequest = 3;
 inline constexpr int notFound = 5;
+// Not of the provider's table: a client answers it to UndoPayment for a
+// transaction its provider already holds as confirmed (one that needed no
+// confirmation, as some payment managers approve), which can no longer be
+// undone: the payment is charged, the cancellation done.
+inline constexpr int alreadyConfirmed = 1000;
 } // namespace resultCode
 
 // Kind codes of an iteration response: 1 and 2 end the transaction, any

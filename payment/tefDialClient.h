@@ -71,16 +71,31 @@ private:
     bool sendAcknowledged(const tefdial::Message& request);
     // Waits for the acknowledgement of a request already sent.
     bool acknowledged(const tefdial::Message& request);
+    // Waits for an acknowledgement of that identification, leaving it and
+    // any other in place; false when none came in time.
+    bool acknowledgedAs(const std::string& identification);
     // Takes back the request of that identification if the manager has not
     // taken it; returns whether it did.
     bool withdrawIfUntaken(const std::string& identification);
+    // Adds the fields that say who asks and what it can take.
+    void identify(tefdial::Message& request) const;
     int startExchange(tefdial::Message request, std::int64_t cents, std::string cancelledControl);
     int startSale(double amount, const std::string& cardType, const std::string& financing, int installments);
     IterationResponse pollAcknowledgement();
     IterationResponse pollResponse();
+    // An answer that stayed half written past the limit: one of another
+    // request goes; the awaited one's ends the wait in a failure.
+    void abandonHalfAnswer(const tefdial::Message& half);
     IterationResponse answer(const tefdial::Message& response);
     TefDialPending pendingOf(const tefdial::Message& response, const Exchange& exchange);
     bool needsConfirmation(const tefdial::Message& response) const;
+    static IterationResponse refusal(int code, const std::string& reason);
+    // An approval for less than asked (an amount still due): undone when it
+    // can be, and told as a failure.
+    IterationResponse partialApproval(
+        const TefDialPending& pending, bool confirmable, std::int64_t due, std::int64_t asked);
+    // The terminal settled the approval the manager held as confirmed.
+    void heldConfirmedAnswered();
     int settle(const char* operation);
     void keepSettled(const TefDialPending& pending);
     int reprint(const TefDialSale* sale, int selector);
@@ -91,6 +106,8 @@ private:
     bool authenticated_ = false;
     Phase phase_ = Phase::Idle;
     std::optional<Exchange> exchange_;
+    // Since when the response folder has held a half-written answer.
+    std::optional<std::chrono::steady_clock::time_point> halfAnswerSince_;
     std::optional<ApprovedResponse> reprint_;
     // The transaction in front is a reprint: confirming or undoing it
     // changes nothing.

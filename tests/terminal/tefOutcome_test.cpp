@@ -159,6 +159,50 @@ TEST(Outcome, ApprovalsAreSettledAndReportedWhateverFollowsThem)
     }
 }
 
+// An approval the provider holds as confirmed from the start (a payment
+// manager's that needs no confirmation) is charged whatever the operator
+// answers: the PDV is told it as a success, and an undo asked for it tells
+// the operator that it stands.
+TEST(Outcome, AnApprovalAlreadyConfirmedAtTheProviderIsReportedAsItStands)
+{
+    const std::optional<std::string> stands = messageFile(
+        "O gerenciador de pagamento já deu o pagamento por confirmado: ele não pode ser desfeito e foi cobrado. Para "
+        "devolver o valor ao cliente, faça o cancelamento (CANCELA).\r\nBandeira: VISA\r\nNSU: NSU1\r\nValor: R$ "
+        "15,00\r\nNúmero de Controle: 1");
+    const struct {
+        const char* name;
+        std::deque<int> approvals;
+        std::deque<bool> answers;
+        std::string cancelOnMessage;
+        bool cancelAtApproval;
+        std::optional<std::string> message;
+    } cases[] = {
+        { "SIM", {}, {}, "", false, std::nullopt },
+        { "NÃO, then yes", { apNao }, { true }, "", false, stands },
+        { "NÃO, then no, then SIM", { apNao, apSim }, { false }, "", false, std::nullopt },
+        { "cancelled while the approval shows", {}, {}, "Transação aprovada!", false, stands },
+        { "cancelled during the approval question", {}, {}, "", true, stands },
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        FakeTill till;
+        till.provider().approvalsFinal = true;
+        till.provider().responses = { approvalResponse("1") };
+        FakeOperator person;
+        person.approvals = entry.approvals;
+        person.answers = entry.answers;
+        person.cancelOnMessage = entry.cancelOnMessage;
+        person.cancelAtApproval = entry.cancelAtApproval;
+
+        till.run({ "CREDITO", "1500", "1", "1" }, person);
+        EXPECT_EQ(till.result(), approvedResultFile("1"));
+        EXPECT_EQ(till.message(), entry.message);
+        EXPECT_EQ(till.provider().confirmed, std::vector<std::string> { "1" });
+        EXPECT_TRUE(till.provider().undone.empty());
+        EXPECT_FALSE(till.hasPendingRecord());
+    }
+}
+
 // A refusal stays on screen long enough to be read when more of the
 // transaction follows it; a message only for the usual moment.
 TEST(Outcome, ARefusalThatTheTransactionGoesOnFromStaysReadable)

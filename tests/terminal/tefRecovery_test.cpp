@@ -69,6 +69,15 @@ TEST(Recovery, SettlesWhatAnEarlierRunLeftBeforeTheNextOperation)
             "venda foi registrada."
                 + paymentDetails,
             pinpadReading, false },
+        // An approval the provider held as confirmed at once cannot be
+        // undone: it stands, and the PDV may not know.
+        { "an approval held as confirmed", recordOf(TefPendingStage::Approved), false,
+            { { Operation::UndoPayment, payment::resultCode::alreadyConfirmed } }, {},
+            { "UndoPayment", "RequestPinpadInfo" },
+            "O pagamento da operação anterior foi confirmado, mas pode não ter sido registrado pelo PDV. Confira se a "
+            "venda foi registrada."
+                + paymentDetails,
+            pinpadReading, false },
         { "a transaction started that came to an approval", recordOf(TefPendingStage::Started), true, {}, {},
             { "UndoPayment", "RequestPinpadInfo" },
             "Uma transação interrompida na operação anterior foi desfeita e não foi cobrada.\r\nValor: R$ 15,00",
