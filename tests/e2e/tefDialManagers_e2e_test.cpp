@@ -137,6 +137,21 @@ TEST_F(TefDialManagers, AnApprovalThatNeedsNoConfirmationIsASuccessAsItStands)
     }
 }
 
+// A manager that writes its response straight into IntPos.001: the first
+// half stays a second without its closing line, and is neither removed as
+// stale nor taken as the whole answer.
+TEST_F(TefDialManagers, AResponseWrittenInPlaceIsTakenWhole)
+{
+    StandInManager manager(till, R"({ "CRT": [ { "writeInPlace": 1000, "fields": { "012-000": "778899" } } ] })");
+    writeTefDialDeployment(till, confirm);
+    ASSERT_TRUE(till.run({ "DEBITO", "1000" }).ended);
+    const ResultKeys result = till.result().value_or(ResultKeys {});
+    EXPECT_TRUE(isWholeApproval(result)) << message();
+    EXPECT_EQ(resultValue(result, "nsu"), "778899");
+    EXPECT_EQ(manager.operations(), (std::vector<std::string> { "ATV", "CRT", "CNF" }));
+    EXPECT_NE(printed().find("778899"), std::string::npos) << "the receipt is the whole answer's: " << printed();
+}
+
 TEST_F(TefDialManagers, APartialApprovalIsUndoneAndToldAsAFailure)
 {
     StandInManager manager(till, R"({ "CRT": [ { "fields": { "743-000": "400" } } ] })");
@@ -190,6 +205,16 @@ TEST_F(TefDialManagers, TheRequestsSayWhoAsksAndWhatItTakes)
     EXPECT_EQ(requestField(sale, "018-000"), "3");
     for (const char* field : { "706-000", "733-000", "735-000", "736-000" })
         EXPECT_TRUE(requestField(manager.requestsOf("CNF").front(), field).empty()) << field << " only in sales";
+
+    // A field's key left empty sends no such field: the manager asks.
+    till.files().write("Configura/teftarvik_implantacao.ini",
+        "[implantacao]\r\ncliente=tefdial\r\ncenario=cenario.json\r\ntefdial_campo_parcelas=\r\n");
+    ASSERT_TRUE(till.run({ "CREDITO", "1000", "1", "3" }).ended);
+    ASSERT_EQ(manager.requestsOf("CRT").size(), 2U);
+    const QJsonObject second = manager.requestsOf("CRT").back();
+    EXPECT_FALSE(second.contains(QLatin1String("018-000")));
+    EXPECT_EQ(requestField(second, "732-000"), "3");
+    EXPECT_TRUE(requestField(second, "738-000").empty()) << "no certification code set";
 }
 
 } // namespace
