@@ -450,7 +450,13 @@ TEST(TefDialKills, AnApprovalInterruptedBeforeItsConfirmationIsSettledOnceAtTheN
             const auto& [kind, when] = kills[first + index];
             tills.push_back(std::make_unique<TerminalInstallation>());
             configureTefDial(*tills.back());
-            managers.push_back(std::make_unique<StandInManager>(*tills.back()));
+            // The manager takes the confirmation at once but acknowledges it
+            // only after the next start has looked at the folders: a run
+            // killed between handing the confirmation over and noting so
+            // leaves nothing in them that says the manager has it, every
+            // time, not only when the manager happens to be slow.
+            managers.push_back(
+                std::make_unique<StandInManager>(*tills.back(), R"({ "CNF": [ { "acknowledgeAfter": 3000 } ] })"));
             runs.push_back(tills.back()->start(
                 { "DEBITO", "1000" }, injection(*tills.back(), operations, kind, "signal=KILL", when)));
         }
