@@ -154,6 +154,27 @@ TEST(Recovery, SettlesWhatAnEarlierRunLeftBeforeTheNextOperation)
     }
 }
 
+// The earlier run's notice is not lost to what the new operation has to
+// tell: the PDV reads both.
+TEST(Recovery, TheNoticeOfAnEarlierPaymentStaysBesideTheNewOperationsOwn)
+{
+    FakeTill till;
+    tef_savepending(recordOf(TefPendingStage::Approved));
+    till.provider().waiting = "26030500042";
+    till.provider().responses = { approvalResponse("1") };
+    FakeOperator person;
+    person.approvals = { apNao };
+    person.answers = { true };
+
+    till.run({ "CREDITO", "1500", "1", "1" }, person);
+    EXPECT_EQ(till.provider().undone, (std::vector<std::string> { "26030500042", "1" }));
+    EXPECT_EQ(till.result(), failedResultFile);
+    EXPECT_EQ(till.message(),
+        messageFile("O pagamento foi desfeito a pedido do operador e não foi cobrado.\r\nBandeira: VISA\r\nNSU: NSU1"
+                    "\r\nValor: R$ 15,00\r\nNúmero de Controle: 1\r\n\r\n"
+            + undonePayment + paymentDetails));
+}
+
 // A kill at each call of a payment, before the call takes effect at the
 // provider and after: the PDV never reads a partial outcome, and once the
 // next operation started nothing waits at the provider and the PDV has been
