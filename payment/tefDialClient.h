@@ -21,7 +21,10 @@ namespace payment {
 // sale (CRT) and CancelPayment a cancellation (CNC) of a confirmed sale;
 // Iterate then tells the terminal to wait while the manager works, its own
 // windows talking to the cashier, and gives its answer: an approval with the
-// receipt, or a refusal with the manager's text. ConfirmPayment sends CNF
+// receipt, or a refusal with the manager's text. Iterate waits for the
+// manager itself (paced), woken by the response folder's changes, so that an
+// answer is read as soon as it is in place; a new waiting message is told at
+// once. ConfirmPayment sends CNF
 // and UndoPayment NCN for the approval. Reprints come from the sales this
 // client kept. The PIN pad's readings, recharges and their lists are not in
 // the protocol: those calls fail with a message saying so.

@@ -24,6 +24,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -177,13 +178,16 @@ int main(int argc, char* argv[])
     till.writeValidSettings(false);
     till.writeFileReceiptSettings();
     writeDeployment(till, true);
-    StandInManager manager(till);
+    std::filesystem::create_directories(till.files().path("TEF_DIAL/RESP"));
     ResponseFolderLog log(till.files().path("TEF_DIAL/RESP"));
 
     Kind kinds[] = { { "notices", true, {}, {}, 0 }, { "looking", false, {}, {}, 0 } };
     for (int sale = 0; sale < salesPerKind; ++sale) {
         for (Kind& kind : kinds) {
             writeDeployment(till, kind.notices);
+            // A manager of its own for each sale: one that ended on the way
+            // costs that sale only.
+            const StandInManager manager(till);
             log.take();
             const Clock::time_point started = Clock::now();
             const ProgramRun run = till.run({ "DEBITO", "1000" });
