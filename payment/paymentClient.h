@@ -180,6 +180,11 @@ struct IterationResponse {
     // instalments): the terminal's windows keep out of their way until a
     // response without it.
     bool providerWindows = false;
+    // The client paces the iterations itself: Iterate waits for the
+    // provider (as long as the terminal would pause after a message, or
+    // less when the provider moves), so the terminal shows the message and
+    // iterates again at once, without a pause of its own.
+    bool paced = false;
     std::optional<MessageResponse> message;
     std::optional<ParameterRequest> parameter;
     std::optional<ListRequest> list;

@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/systemLocale.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <initializer_list>
@@ -20,8 +21,14 @@ using tefdial::Message;
 // The protocol's limit for an acknowledgement: past it, the manager is not
 // running.
 constexpr std::chrono::seconds acknowledgementLimit { 7 };
-// At most four looks a second, as the protocol asks.
-constexpr int acknowledgementPollMilliseconds = 250;
+// The longest a wait for a change of the response folder lasts before the
+// folder is read again: four looks a second, the most the protocol asks of
+// a client that looks, so that an answer the system's notices miss (a share
+// written from another machine) is found as soon as by looking.
+constexpr std::chrono::milliseconds answerLookInterval { 250 };
+// How long one Iterate waits for the manager: as long as the terminal
+// pauses after showing a message, which it then skips.
+constexpr std::chrono::milliseconds iterationWait { 500 };
 
 // Identifications have at most ten digits.
 constexpr std::int64_t largestIdentification = 9'999'999'999;
@@ -94,7 +101,7 @@ constexpr const char* byTheShop = "3";
         "Falha na comunicação com o gerenciador de pagamento: a confirmação recebida não é da requisição enviada.");
 }
 
-IterationResponse waiting(const std::string& text, bool providerWindows)
+IterationResponse waitingMessage(const std::string& text, bool providerWindows)
 {
     IterationResponse response;
     response.message = MessageResponse { text };
@@ -225,10 +232,16 @@ bool TefDialClient::withdrawIfUntaken(const std::string& identification)
     return true;
 }
 
-bool TefDialClient::sendAcknowledged(const Message& request)
+void TefDialClient::handOver(const Message& request)
 {
     folders_.removeAcknowledgement();
+    answerWatch();
     folders_.send(request);
+}
+
+bool TefDialClient::sendAcknowledged(const Message& request)
+{
+    handOver(request);
     return acknowledged(request);
 }
 
@@ -246,12 +259,13 @@ bool TefDialClient::acknowledged(const Message& request)
         }
         if (std::chrono::steady_clock::now() >= deadline)
             return false;
-        tefdial::pauseBriefly(acknowledgementPollMilliseconds);
+        waitForAnswerFolder(deadline);
     }
 }
 
 bool TefDialClient::acknowledgedAs(const std::string& identification)
 {
+    answerWatch();
     const auto deadline = std::chrono::steady_clock::now() + acknowledgementLimit;
     for (;;) {
         const tefdial::Answer acknowledgement = folders_.acknowledgement();
@@ -259,7 +273,7 @@ bool TefDialClient::acknowledgedAs(const std::string& identification)
             return true;
         if (std::chrono::steady_clock::now() >= deadline)
             return false;
-        tefdial::pauseBriefly(acknowledgementPollMilliseconds);
+        waitForAnswerFolder(deadline);
     }
 }
 
@@ -369,10 +383,10 @@ int TefDialClient::startExchange(Message request, std::int64_t cents, std::strin
     // is over is still found and undone.
     kept.awaited = TefDialAwaited { request.identification(), request.operation(), cents, cancelledControl };
     save();
-    folders_.removeAcknowledgement();
-    folders_.send(request);
+    handOver(request);
     exchange_ = Exchange { std::move(request), std::chrono::steady_clock::now(), cents, std::move(cancelledControl) };
     phase_ = Phase::Acknowledging;
+    toldPhase_.reset();
     reprinting_ = false;
     return resultCode::success;
 }
@@ -443,9 +457,8 @@ IterationResponse TefDialClient::Iterate()
 {
     switch (phase_) {
     case Phase::Acknowledging:
-        return pollAcknowledgement();
     case Phase::Responding:
-        return pollResponse();
+        return awaitAnswer();
     case Phase::Reprinting: {
         phase_ = Phase::Idle;
         IterationResponse response;
@@ -461,7 +474,48 @@ IterationResponse TefDialClient::Iterate()
     return response;
 }
 
-IterationResponse TefDialClient::pollAcknowledgement()
+platform::FolderWatch& TefDialClient::answerWatch()
+{
+    if (!answerWatch_) {
+        answerWatch_ = platform::watchFolder(settings_.responseFolder,
+            settings_.folderNotices ? platform::FolderNotices::System : platform::FolderNotices::Looking);
+    }
+    return *answerWatch_;
+}
+
+void TefDialClient::waitForAnswerFolder(std::chrono::steady_clock::time_point until)
+{
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    if (left > std::chrono::milliseconds::zero())
+        answerWatch().waitForChange(std::min(left, answerLookInterval));
+}
+
+IterationResponse TefDialClient::awaitAnswer()
+{
+    const auto until = std::chrono::steady_clock::now() + iterationWait;
+    for (;;) {
+        const Phase looked = phase_;
+        std::optional<IterationResponse> found
+            = looked == Phase::Acknowledging ? lookForAcknowledgement() : lookForResponse();
+        if (found)
+            return *found;
+        // Acknowledged: the response is looked for at once.
+        if (phase_ != looked)
+            continue;
+        if (toldPhase_ == phase_ && std::chrono::steady_clock::now() < until) {
+            waitForAnswerFolder(until);
+            continue;
+        }
+        toldPhase_ = phase_;
+        IterationResponse waiting = phase_ == Phase::Acknowledging
+            ? waitingMessage("AGUARDANDO O GERENCIADOR DE PAGAMENTO...", false)
+            : waitingMessage("SIGA AS INSTRUÇÕES DO GERENCIADOR DE PAGAMENTO", true);
+        waiting.paced = true;
+        return waiting;
+    }
+}
+
+std::optional<IterationResponse> TefDialClient::lookForAcknowledgement()
 {
     const Exchange& exchange = *exchange_;
     const tefdial::Answer acknowledgement = folders_.acknowledgement();
@@ -475,7 +529,7 @@ IterationResponse TefDialClient::pollAcknowledgement()
             foreignAcknowledgement();
         }
         phase_ = Phase::Responding;
-        return pollResponse();
+        return std::nullopt;
     }
     if (std::chrono::steady_clock::now() - exchange.sent >= acknowledgementLimit) {
         phase_ = Phase::Idle;
@@ -486,10 +540,10 @@ IterationResponse TefDialClient::pollAcknowledgement()
         }
         throw PaymentError(notRunning);
     }
-    return waiting("AGUARDANDO O GERENCIADOR DE PAGAMENTO...", false);
+    return std::nullopt;
 }
 
-IterationResponse TefDialClient::pollResponse()
+std::optional<IterationResponse> TefDialClient::lookForResponse()
 {
     const tefdial::Answer response = folders_.response();
     if (!response.message) {
@@ -509,7 +563,7 @@ IterationResponse TefDialClient::pollResponse()
         else if (now - *halfAnswerSince_ >= halfAnswerLimit)
             abandonHalfAnswer(*response.message);
     }
-    return waiting("SIGA AS INSTRUÇÕES DO GERENCIADOR DE PAGAMENTO", true);
+    return std::nullopt;
 }
 
 void TefDialClient::abandonHalfAnswer(const Message& half)
@@ -691,8 +745,7 @@ int TefDialClient::settle(const char* operation)
     kept.pending->settlingIdentification = request.identification();
     kept.pending->settlingHandedOver = false;
     save();
-    folders_.removeAcknowledgement();
-    folders_.send(request);
+    handOver(request);
     kept.pending->settlingHandedOver = true;
     save();
     if (!acknowledged(request)) {

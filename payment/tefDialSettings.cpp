@@ -40,6 +40,9 @@ TefDialSettings loadTefDialSettings()
     settings.confirmationField = setting("tefdial_campo_confirmacao", "729-000");
     settings.softwareHouse = setting("tefdial_empresa_automacao", "Terminal PDV Tarvik");
     settings.certificationCode = setting("tefdial_codigo_certificacao");
+    const std::string notices = setting("tefdial_notificacoes", "sim");
+    // Typed with its accent or without.
+    settings.folderNotices = !sameAsciiName(notices, "nao") && !sameAsciiName(notices, "não");
     return settings;
 }
 

@@ -33,6 +33,14 @@
 //   tefdial_codigo_certificacao  (nothing)
 //                        the certification code the manager's maker gave
 //                        this PDV (738-000), sent once there is one
+//   tefdial_notificacoes         ("sim")
+//                        "nao": the terminal looks at the response folder
+//                        four times a second instead of waiting on the
+//                        system's notices of its changes (for a folder whose
+//                        changes the system does not tell, a network share
+//                        written from another machine); nothing, or any
+//                        other value: the notices, looking where there are
+//                        none
 namespace payment {
 
 inline constexpr std::string_view tefDialClientName = "tefdial";
@@ -47,6 +55,7 @@ struct TefDialSettings {
     std::string confirmationField;
     std::string softwareHouse;
     std::string certificationCode;
+    bool folderNotices = true;
 };
 
 TefDialSettings loadTefDialSettings();

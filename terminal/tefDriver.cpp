@@ -306,7 +306,8 @@ void tef_iterate()
         tef_operator().keepAside(response.providerWindows);
         if (response.message) {
             tef_message("PROCESSANDO", response.message->text, tmInformation);
-            tef_operator().pause(messagePauseMilliseconds);
+            if (!response.paced)
+                tef_operator().pause(messagePauseMilliseconds);
         }
         if (response.parameter)
             tef_answer(response.parameter->prompt);

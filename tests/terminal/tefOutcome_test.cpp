@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -204,9 +205,12 @@ TEST(Outcome, AnApprovalAlreadyConfirmedAtTheProviderIsReportedAsItStands)
 }
 
 // A refusal stays on screen long enough to be read when more of the
-// transaction follows it; a message only for the usual moment.
+// transaction follows it; a message only for the usual moment, and not at all
+// when the client already waited for its provider.
 TEST(Outcome, ARefusalThatTheTransactionGoesOnFromStaysReadable)
 {
+    payment::IterationResponse paced = messageResponse("AGUARDANDO O GERENCIADOR DE PAGAMENTO...");
+    paced.paced = true;
     const struct {
         const char* name;
         std::vector<payment::IterationResponse> responses;
@@ -216,6 +220,7 @@ TEST(Outcome, ARefusalThatTheTransactionGoesOnFromStaysReadable)
             { refusalResponse(51, "SALDO INSUFICIENTE", 0), messageResponse("INSIRA OUTRO CARTÃO") }, { 2000, 500 } },
         { "refused at the end", { messageResponse("PROCESSANDO"), refusalResponse(51, "SALDO INSUFICIENTE", 2) },
             { 500 } },
+        { "messages of a client that waited", { paced, paced, refusalResponse(51, "SALDO INSUFICIENTE", 2) }, {} },
     };
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.name);
@@ -224,6 +229,12 @@ TEST(Outcome, ARefusalThatTheTransactionGoesOnFromStaysReadable)
         FakeOperator person;
         till.run({ "DEBITO", "1500" }, person);
         EXPECT_EQ(person.pauses, entry.pauses);
+        for (const payment::IterationResponse& response : entry.responses) {
+            if (!response.message)
+                continue;
+            EXPECT_NE(std::find(person.messages.begin(), person.messages.end(), response.message->text),
+                person.messages.end());
+        }
     }
 }
 
