@@ -7,7 +7,8 @@
 // It runs until it is ended (Ctrl+C). The script says how it answers (see
 // managerScript.h and the README); without one it acknowledges everything
 // and approves every sale and cancellation. REGISTER gets every request it
-// took, one JSON object a line.
+// took, one JSON object a line; one that breaks the protocol's layout is
+// told on the standard error, recorded with its fault and not answered.
 
 #include "managerScript.h"
 #include "standInManager.h"

@@ -19,8 +19,10 @@ namespace standin {
 // the manager's side: it takes each request from the request folder,
 // acknowledges it and answers it in the response folder as its script says,
 // and writes every request it took, one JSON object a line, into its
-// register. For trying a point-of-sale program without a card, a PIN pad or
-// a real manager; no money moves.
+// register. A request that breaks the protocol's layout is recorded with
+// what breaks it (under "falha") and never answered, so that the point of
+// sale's slip shows. For trying a point-of-sale program without a card, a
+// PIN pad or a real manager; no money moves.
 class StandInManager : public QObject {
     Q_OBJECT
 
