@@ -292,17 +292,15 @@ void TefDialClient::settleLeftovers()
             kept.pending->backToApproved();
     }
     // The manager's acknowledgement of a confirmation or an undo that the
-    // run which sent it did not live to read: the manager took it. A run
-    // killed between putting it in the manager's folder and noting so leaves
-    // no request behind once the manager took it, and the acknowledgement
-    // may still be on its way: it is waited for, as for any request.
+    // run which sent it did not live to read: the manager took it. It may
+    // still be on its way, and is waited for as for any request: a run
+    // killed between putting the request in the manager's folder and noting
+    // so leaves nothing else that says the manager has it, and one that
+    // came after the next request went would be taken for that one's.
     if (kept.pending && !kept.pending->settlingIdentification.empty()) {
         TefDialPending& settling = *kept.pending;
-        const tefdial::Answer acknowledgement = folders_.acknowledgement();
-        if (acknowledgement.message && acknowledgement.message->identification() == settling.settlingIdentification)
+        if (acknowledgedAs(settling.settlingIdentification))
             settling.settlingHandedOver = true;
-        else if (!settling.settlingHandedOver)
-            settling.settlingHandedOver = acknowledgedAs(settling.settlingIdentification);
     }
     folders_.removeAcknowledgement();
     // A response the run that asked for it did not live to read: an approval

@@ -399,7 +399,7 @@ void judgeTefDialRestart(const TerminalInstallation& till, const StandInManager&
     bool reported, SettledOnce& tally)
 {
     EXPECT_EQ(next.exitCode, 0) << next.output;
-    EXPECT_TRUE(isWholeApproval(till.result().value_or(ResultKeys {}))) << "the next sale did not run";
+    EXPECT_TRUE(isWholeApproval(till.result().value_or(ResultKeys {}))) << "the next sale did not run: " << till.messageBytes().value_or("");
     // The killed run's sale is settled once, before the next sale.
     std::vector<std::string> settling;
     int sales = 0;
