@@ -28,6 +28,11 @@ inline constexpr int success = 0;
 inline constexpr int notAuthenticated = 1;
 inline constexpr int invalidRequest = 3;
 inline constexpr int notFound = 5;
+// Not of the provider's table: a client answers it to UndoPayment for a
+// transaction its provider already holds as confirmed (one that needed no
+// confirmation, as some payment managers approve), which can no longer be
+// undone: the payment is charged, the cancellation done.
+inline constexpr int alreadyConfirmed = 1000;
 } // namespace resultCode
 
 // Kind codes of an iteration response: 1 and 2 end the transaction, any
@@ -175,6 +180,11 @@ struct IterationResponse {
     // instalments): the terminal's windows keep out of their way until a
     // response without it.
     bool providerWindows = false;
+    // The client paces the iterations itself: Iterate waits for the
+    // provider (as long as the terminal would pause after a message, or
+    // less when the provider moves), so the terminal shows the message and
+    // iterates again at once, without a pause of its own.
+    bool paced = false;
     std::optional<MessageResponse> message;
     std::optional<ParameterRequest> parameter;
     std::optional<ListRequest> list;

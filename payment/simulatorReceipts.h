@@ -49,9 +49,6 @@ struct RechargeFacts {
 
 std::string rechargeReceipt(const RechargeFacts& facts, ReceiptCopy copy);
 
-// R$ 1.234,56 rounded to the cent, -R$ 15,00 below zero, whatever the size;
-// "R$ ?" for what is no number.
-std::string formatReais(double amount);
 // 11.222.333/0001-81 for 14 digits, 529.982.247-25 for 11, as given otherwise.
 std::string formatTaxNumber(const std::string& number);
 

@@ -33,11 +33,16 @@ TefDialSettings loadTefDialSettings()
     TefDialSettings settings;
     settings.requestFolder = folderSetting("tefdial_requisicao", "TEF_DIAL/REQ");
     settings.responseFolder = folderSetting("tefdial_resposta", "TEF_DIAL/RESP");
-    settings.cardTypeField = setting("tefdial_campo_tipo_cartao");
-    settings.financingField = setting("tefdial_campo_financiamento");
-    settings.installmentsField = setting("tefdial_campo_parcelas");
-    settings.brandField = setting("tefdial_campo_bandeira");
-    settings.confirmationField = setting("tefdial_campo_confirmacao");
+    settings.cardTypeField = setting("tefdial_campo_tipo_cartao", "731-000");
+    settings.financingField = setting("tefdial_campo_financiamento", "732-000");
+    settings.installmentsField = setting("tefdial_campo_parcelas", "018-000");
+    settings.brandField = setting("tefdial_campo_bandeira", "040-000");
+    settings.confirmationField = setting("tefdial_campo_confirmacao", "729-000");
+    settings.softwareHouse = setting("tefdial_empresa_automacao", "Terminal PDV Tarvik");
+    settings.certificationCode = setting("tefdial_codigo_certificacao");
+    const std::string notices = setting("tefdial_notificacoes", "sim");
+    // Typed with its accent or without.
+    settings.folderNotices = !sameAsciiName(notices, "nao") && !sameAsciiName(notices, "não");
     return settings;
 }
 

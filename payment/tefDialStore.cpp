@@ -39,15 +39,24 @@ QJsonObject toJson(const TefDialSale& sale)
         { field("bandeira"), qtText(sale.brand) },
         { field("data"), qtText(sale.date) },
         { field("hora"), qtText(sale.time) },
-        { field("comprovante"), qtText(sale.receipt) },
+        { field("viaCliente"), qtText(sale.customerReceipt) },
+        { field("viaEstabelecimento"), qtText(sale.shopReceipt) },
         { field("cancelada"), sale.cancelled },
-        { field("comprovanteCancelamento"), qtText(sale.cancellationReceipt) },
+        { field("cancelamentoViaCliente"), qtText(sale.cancellationCustomerReceipt) },
+        { field("cancelamentoViaEstabelecimento"), qtText(sale.cancellationShopReceipt) },
     };
 }
 
 std::string text(const QJsonObject& json, const char* name)
 {
     return utf8Text(json.value(field(name)).toString());
+}
+
+// A copy of a receipt; a store written before the copies were kept apart
+// has the one text the manager gave for both.
+std::string copy(const QJsonObject& json, const char* name, const char* bothCopies)
+{
+    return json.contains(field(name)) ? text(json, name) : text(json, bothCopies);
 }
 
 TefDialSale saleFromJson(const QJsonObject& json)
@@ -61,9 +70,11 @@ TefDialSale saleFromJson(const QJsonObject& json)
     sale.brand = text(json, "bandeira");
     sale.date = text(json, "data");
     sale.time = text(json, "hora");
-    sale.receipt = text(json, "comprovante");
+    sale.customerReceipt = copy(json, "viaCliente", "comprovante");
+    sale.shopReceipt = copy(json, "viaEstabelecimento", "comprovante");
     sale.cancelled = json.value(field("cancelada")).toBool();
-    sale.cancellationReceipt = text(json, "comprovanteCancelamento");
+    sale.cancellationCustomerReceipt = copy(json, "cancelamentoViaCliente", "comprovanteCancelamento");
+    sale.cancellationShopReceipt = copy(json, "cancelamentoViaEstabelecimento", "comprovanteCancelamento");
     return sale;
 }
 
@@ -128,6 +139,7 @@ TefDialStore loadTefDialStore()
         transaction.sale = saleFromJson(json.value(field("venda")).toObject());
         store.pending = transaction;
     }
+    store.heldConfirmed = text(root, "confirmadaPeloGerenciador");
     for (const QJsonValue sale : root.value(field("vendas")).toArray())
         store.sales.push_back(saleFromJson(sale.toObject()));
     return store;
@@ -158,6 +170,8 @@ void saveTefDialStore(const TefDialStore& store)
                 { field("venda"), toJson(pending.sale) },
             });
     }
+    if (!store.heldConfirmed.empty())
+        root.insert(field("confirmadaPeloGerenciador"), qtText(store.heldConfirmed));
     QJsonArray sales;
     for (const TefDialSale& sale : store.sales)
         sales.append(toJson(sale));

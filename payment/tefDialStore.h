@@ -13,7 +13,8 @@
 // - the sale or cancellation request whose response is still awaited, so
 //   that a response arriving after the run ended is undone, never lost;
 // - the approved transaction not yet confirmed or undone, with what its
-//   confirmation or undoing needs, saved before anything is printed;
+//   confirmation or undoing needs, saved before anything is printed, or
+//   the one the manager held as confirmed from the start;
 // - the confirmed sales, for reprints and cancellations.
 
 namespace payment {
@@ -35,9 +36,12 @@ struct TefDialSale {
     // sale by them.
     std::string date;
     std::string time;
-    std::string receipt;
+    // The copies as the manager gave them, the customer's and the shop's.
+    std::string customerReceipt;
+    std::string shopReceipt;
     bool cancelled = false;
-    std::string cancellationReceipt;
+    std::string cancellationCustomerReceipt;
+    std::string cancellationShopReceipt;
 
     bool operator==(const TefDialSale&) const = default;
 };
@@ -86,6 +90,10 @@ struct TefDialStore {
     std::int64_t sequence = 0;
     std::optional<TefDialAwaited> awaited;
     std::optional<TefDialPending> pending;
+    // The control number of the last approval the manager held as confirmed
+    // as it gave it (it needed no CNF), until the terminal settles it: an
+    // undo of it, in this run or at the next start, answers that it stands.
+    std::string heldConfirmed;
     std::vector<TefDialSale> sales;
 
     // The sale of that control number (leading zeros aside), or none.

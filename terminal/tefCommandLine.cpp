@@ -1,15 +1,13 @@
 #include "terminal/tefCommandLine.h"
 
+#include "framework/programIdentity.h"
 #include "terminal/tefDispatch.h"
 #include "terminal/tefState.h"
-#include "terminal/tefVersion.h"
 
 #include <algorithm>
 #include <cstdio>
 
 namespace {
-
-constexpr const char* programName = "teftarvik";
 
 bool isOneOf(const std::string& word, std::initializer_list<const char*> options)
 {
@@ -18,7 +16,7 @@ bool isOneOf(const std::string& word, std::initializer_list<const char*> options
 
 std::string helpText()
 {
-    std::string text = std::string("Uso: ") + programName + " COMANDO [ARG2 [ARG3 [ARG4]]]\n" + "     " + programName
+    std::string text = "Uso: " + programName() + " COMANDO [ARG2 [ARG3 [ARG4]]]\n" + "     " + programName()
         + " --help | -h | --version\n\n"
         + "O PDV inicia o terminal uma vez por operação. O comando ignora maiúsculas e minúsculas;\n"
           "VAZIO ou NULO vale um texto vazio; valores em centavos inteiros.\n\nComandos:\n";
@@ -38,14 +36,14 @@ std::string helpText()
 
 std::string tef_version()
 {
-    return tefVersionText;
+    return programVersion();
 }
 
 void tef_tellintegrator(const std::string& text)
 {
     std::string line = text;
     std::erase(line, '\r');
-    std::fprintf(stderr, "%s: %s\n", programName, line.c_str());
+    std::fprintf(stderr, "%s: %s\n", programName().c_str(), line.c_str());
 }
 
 std::optional<int> tef_answercommandline(const TefArguments& arguments)
@@ -56,12 +54,12 @@ std::optional<int> tef_answercommandline(const TefArguments& arguments)
         return tefExitNormal;
     }
     if (first == "--version") {
-        std::printf("%s %s\n", programName, tef_version().c_str());
+        std::printf("%s %s\n", programName().c_str(), tef_version().c_str());
         return tefExitNormal;
     }
     if (tef_isknowncommand(arguments))
         return std::nullopt;
-    const std::string help = std::string("Veja \"") + programName + " --help\".";
+    const std::string help = "Veja \"" + programName() + " --help\".";
     tef_tellintegrator(first.empty() ? "falta o comando; nada foi feito. " + help
                                      : "o comando \"" + first + "\" não existe; nada foi feito. " + help);
     return tefExitUnknownCommand;

@@ -102,19 +102,37 @@ TefResultKeys resultOf(const payment::ApprovedResponse& approved)
     };
 }
 
-// Undoes the approval in flight; true when the provider undid it. "Not
-// waiting" (5) means it is not charged either, so the record goes then too;
-// any other failure leaves the record for the next run to try again.
-bool undoApproval(const std::string& answer)
+// What became of an undo asked of the provider.
+enum class Undo {
+    // Undone: nothing is charged.
+    done,
+    // Not undone: the approval waits, or nothing was waiting any more.
+    notDone,
+    // The provider already held the transaction as confirmed: it stands,
+    // and it is this run's outcome.
+    stands,
+};
+
+void keepStandingApproval();
+
+// Undoes the approval in flight. "Not waiting" (5) means it is not charged
+// either, so the record goes then too; any other failure leaves the record
+// for the next run to try again. A transaction the provider already holds as
+// confirmed cannot be undone: it is kept as SIM would have kept it.
+Undo undoApproval(const std::string& answer)
 {
     advanceRecordQuietly(TefPendingStage::Undoing, answer);
     const int code = tef_client().UndoPayment();
+    if (code == payment::resultCode::alreadyConfirmed) {
+        keepStandingApproval();
+        return Undo::stands;
+    }
     tef_checkcode(code, "DESFAZER PAGAMENTO");
     if (code == payment::resultCode::success || code == payment::resultCode::notFound)
         dropRecordOfApproval();
     else
         advanceRecordQuietly(TefPendingStage::Approved);
-    return code == payment::resultCode::success;
+    return code == payment::resultCode::success ? Undo::done : Undo::notDone;
 }
 
 // What the PDV reads of an approval the operator had undone, in place of an
@@ -125,6 +143,31 @@ std::string undoneByTheOperator(const TefPending& record)
     const std::string details = tef_pendingdetails(record);
     return "O pagamento foi desfeito a pedido do operador e não foi cobrado."
         + (details.empty() ? std::string() : "\r\n" + details);
+}
+
+// The payment is confirmed at the provider: from here the customer is
+// charged, and whatever follows, this run's outcome is this payment. The
+// outcome, written beforehand when it could be, is put in place.
+void keepConfirmedApproval(std::optional<TefPreparedResult>& outcome)
+{
+    tef_state().paymentConfirmed = true;
+    advanceRecordQuietly(TefPendingStage::Confirmed);
+    try {
+        if (!outcome)
+            outcome.emplace(tef_approvalinflight().result);
+        outcome->commit();
+    } catch (const std::exception& failure) {
+        log_error(logUnit, "tef_confirm", failure.what(), logWrite);
+        tef_state().exitStatus = tefExitOutcomeNotWritten;
+        // "sucesso" = "nao" would be false. The record stays: the next run
+        // tells the operator and the PDV.
+        tef_withdrawresult();
+        tef_error("O pagamento foi confirmado, mas o resultado não pôde ser gravado para o PDV. Registre a venda "
+                  "manualmente.\r\n"
+            + tef_pendingdetails(transactionRecord().value_or(TefPending {})) + "\r\n" + failure.what());
+        return;
+    }
+    dropRecordOfApproval();
 }
 
 // SIM: confirms the payment once its outcome is ready to be put in place.
@@ -140,8 +183,7 @@ bool confirmApproval()
         tef_error(std::string("Não foi possível gravar o resultado do pagamento para o PDV; o pagamento será "
                               "desfeito.\r\n")
             + failure.what());
-        undoApproval("SIM");
-        return false;
+        return undoApproval("SIM") == Undo::stands;
     }
     const int code = tef_client().ConfirmPayment();
     if (!tef_checkcode(code, "CONFIRMAR PAGAMENTO")) {
@@ -149,25 +191,25 @@ bool confirmApproval()
         advanceRecordQuietly(TefPendingStage::Approved);
         return false;
     }
-    // From here the customer is charged: whatever follows, this run's
-    // outcome is this payment.
-    tef_state().paymentConfirmed = true;
-    advanceRecordQuietly(TefPendingStage::Confirmed);
-    try {
-        outcome->commit();
-    } catch (const std::exception& failure) {
-        log_error(logUnit, "tef_confirm", failure.what(), logWrite);
-        tef_state().exitStatus = tefExitOutcomeNotWritten;
-        // "sucesso" = "nao" would be false. The record stays: the next run
-        // tells the operator and the PDV.
-        tef_withdrawresult();
-        tef_error("O pagamento foi confirmado, mas o resultado não pôde ser gravado para o PDV. Registre a venda "
-                  "manualmente.\r\n"
-            + tef_pendingdetails(transactionRecord().value_or(TefPending {})) + "\r\n" + failure.what());
-        return true;
-    }
-    dropRecordOfApproval();
+    keepConfirmedApproval(outcome);
     return true;
+}
+
+// The provider answered an undo with a transaction it already holds as
+// confirmed: it cannot be undone, so it is this run's outcome as after SIM,
+// and the operator and the PDV are told why it stands.
+void keepStandingApproval()
+{
+    const TefPending record = transactionRecord().value_or(TefPending {});
+    const std::string details = tef_pendingdetails(record);
+    tef_error(std::string(record.kind == TefPendingKind::Cancellation
+                      ? "O gerenciador de pagamento já deu o cancelamento por confirmado: ele não pode ser desfeito "
+                        "e vale como feito."
+                      : "O gerenciador de pagamento já deu o pagamento por confirmado: ele não pode ser desfeito e "
+                        "foi cobrado. Para devolver o valor ao cliente, faça o cancelamento (CANCELA).")
+        + (details.empty() ? std::string() : "\r\n" + details));
+    std::optional<TefPreparedResult> outcome;
+    keepConfirmedApproval(outcome);
 }
 
 void handleApproval(const payment::ApprovedResponse& approved)
@@ -187,8 +229,8 @@ void handleApproval(const payment::ApprovedResponse& approved)
             // now: it is undone at once.
             tef_error(std::string("Não foi possível registrar a transação aprovada; ela será desfeita.\r\n")
                 + failure.what());
-            undoApproval({});
-            tef_saveresult(false);
+            if (undoApproval({}) != Undo::stands)
+                tef_saveresult(false);
             return;
         }
     }
@@ -196,8 +238,8 @@ void handleApproval(const payment::ApprovedResponse& approved)
     // run is ending, nobody can be asked, and a payment must not be left
     // unsettled.
     if (state.cancelled) {
-        undoApproval("CANCELAR");
-        tef_saveresult(false);
+        if (undoApproval("CANCELAR") != Undo::stands)
+            tef_saveresult(false);
         return;
     }
     tef_message("OPERAÇÃO APROVADA",
@@ -264,7 +306,8 @@ void tef_iterate()
         tef_operator().keepAside(response.providerWindows);
         if (response.message) {
             tef_message("PROCESSANDO", response.message->text, tmInformation);
-            tef_operator().pause(messagePauseMilliseconds);
+            if (!response.paced)
+                tef_operator().pause(messagePauseMilliseconds);
         }
         if (response.parameter)
             tef_answer(response.parameter->prompt);
@@ -321,10 +364,8 @@ bool tef_confirm(bool print)
     // Each REIMPRIME, and each "no" to the undo question, prints again and
     // asks again; a loop does what the dialogue's nesting would.
     for (;;) {
-        if (state.cancelled) {
-            undoApproval("CANCELAR");
-            return false;
-        }
+        if (state.cancelled)
+            return undoApproval("CANCELAR") == Undo::stands;
         if (print) {
             if (!isBlankText(approval.establishmentReceipt))
                 person.printReceipt(approval.establishmentReceipt);
@@ -342,9 +383,15 @@ bool tef_confirm(bool print)
                 continue;
             if (person.askYesNo("Tem certeza que deseja cancelar o pagamento?")) {
                 const TefPending undone = transactionRecord().value_or(TefPending {});
-                if (undoApproval("NÃO"))
+                switch (undoApproval("NÃO")) {
+                case Undo::done:
                     tef_outcomemessage(undoneByTheOperator(undone));
-                return false;
+                    return false;
+                case Undo::stands:
+                    return true;
+                case Undo::notDone:
+                    return false;
+                }
             }
             print = true;
             break;

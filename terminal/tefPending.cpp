@@ -5,8 +5,8 @@
 #include "framework/libFiles.h"
 #include "framework/liblog.h"
 #include "framework/textCodec.h"
+#include "payment/paymentText.h"
 #include "platform/fileReplace.h"
-#include "payment/simulatorReceipts.h"
 
 #include <charconv>
 

@@ -89,6 +89,13 @@ bool settle(TefPending& pending, bool& nothingToTell, bool& changed)
         break;
     }
     const std::optional<int> code = undo();
+    // The provider held it as confirmed: it stands, charged, and the PDV may
+    // not know.
+    if (code == payment::resultCode::alreadyConfirmed) {
+        pending.stage = TefPendingStage::Confirmed;
+        changed = true;
+        return true;
+    }
     if (!code || (*code != payment::resultCode::success && *code != payment::resultCode::notFound))
         return false;
     const bool wasWaiting = *code == payment::resultCode::success;

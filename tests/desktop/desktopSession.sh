@@ -3,7 +3,8 @@
 # a virtual X server (Xvfb), a D-Bus session bus and a standard window
 # manager.
 #   desktopSession.sh WINDOW_MANAGER COMMAND [ARGUMENTS...]
-# WINDOW_MANAGER is openbox, metacity or xfwm4. The command gets DISPLAY,
+# WINDOW_MANAGER is openbox, metacity, xfwm4, or none (a bare X server, as a
+# kiosk till may have it). The command gets DISPLAY,
 # DBUS_SESSION_BUS_ADDRESS and TEF_WINDOW_MANAGER; Qt programs it starts use
 # the X11 platform. It starts once the window manager manages the screen.
 # The server, the bus and the window manager end with the command, also when
@@ -19,7 +20,7 @@ shift
 # xfwm4 reads its settings from xfconfd over the session bus and exits at
 # once without them.
 case "$window_manager" in
-openbox | metacity) manager_needs=() ;;
+openbox | metacity | none) manager_needs=() ;;
 xfwm4) manager_needs=(/usr/share/dbus-1/services/org.xfce.Xfconf.service:xfconf) ;;
 *)
     echo "Gerenciador de janelas desconhecido: $window_manager" >&2
@@ -31,7 +32,7 @@ missing=()
 command -v Xvfb >/dev/null || missing+=(xvfb)
 command -v xprop >/dev/null || missing+=(x11-utils)
 command -v dbus-daemon >/dev/null || missing+=(dbus-daemon)
-command -v "$window_manager" >/dev/null || missing+=("$window_manager")
+[ "$window_manager" = none ] || command -v "$window_manager" >/dev/null || missing+=("$window_manager")
 for need in "${manager_needs[@]}"; do
     [ -e "${need%%:*}" ] || missing+=("${need##*:}")
 done
@@ -114,10 +115,14 @@ openbox) manager=(openbox --sm-disable) ;;
 metacity) manager=(metacity --sm-disable --no-composite) ;;
 # xfconfd is started by the bus when xfwm4 first asks it for its settings.
 xfwm4) manager=(xfwm4 --sm-client-disable --compositor=off) ;;
+none) manager=() ;;
 esac
-"${desktop_environment[@]}" "${manager[@]}" >"$session/wm.log" 2>&1 &
-manager_pid=$!
-session_pids+=("$manager_pid")
+touch "$session/wm.log"
+if [ ${#manager[@]} -gt 0 ]; then
+    "${desktop_environment[@]}" "${manager[@]}" >"$session/wm.log" 2>&1 &
+    manager_pid=$!
+    session_pids+=("$manager_pid")
+fi
 
 # A window manager manages the screen once it has announced itself on the
 # root window (EWMH): a window of its own that names it.
@@ -128,7 +133,7 @@ manager_announced() {
     [[ "$check" =~ (0x[0-9a-f]+) ]] || return 1
     xprop -id "${BASH_REMATCH[1]}" -notype _NET_WM_NAME 2>/dev/null | grep -q '= "'
 }
-await "O gerenciador de janelas $window_manager não assumiu a tela" manager_announced
+[ ${#manager[@]} -eq 0 ] || await "O gerenciador de janelas $window_manager não assumiu a tela" manager_announced
 
 export TEF_WINDOW_MANAGER="$window_manager"
 export XDG_RUNTIME_DIR="$session"

@@ -148,6 +148,14 @@ std::vector<X11Desktop::Window> X11Desktop::stacking() const
     return order;
 }
 
+X11Desktop::Window X11Desktop::inputFocus() const
+{
+    ::Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display_, &focus, &revert);
+    return focus == None || focus == PointerRoot ? 0 : focus;
+}
+
 X11Desktop::Window X11Desktop::keyboardWindow() const
 {
     ::Window focus = None;

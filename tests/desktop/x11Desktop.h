@@ -32,6 +32,9 @@ public:
     std::vector<Window> stacking() const;
     // The managed window that holds the keyboard; 0 when none does.
     Window keyboardWindow() const;
+    // The window the X server sends keys to, managed or not (on a bare
+    // server a program's own window); 0 when none.
+    Window inputFocus() const;
 
     std::string title(Window window) const;
     // The process that owns the window, as the window says (0 unknown).

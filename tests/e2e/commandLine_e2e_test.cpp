@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <map>
 
+#include <unistd.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -197,6 +199,38 @@ TEST(NoDisplay, ARunThatMayWriteNothingTouchesNothing)
 // A run that may write its files: what Qt says, even before the program
 // knows its folders, is in its own log, and the standard error holds only
 // what the program has to say to the integrator, here nothing.
+// A user who may look into the terminal's folders but not write in them
+// (an installation opened to them for reading only) is refused as one
+// they are closed to: nothing is done, nothing touched.
+TEST(FolderRefusal, AUserWhoMayOnlyReadTheFoldersIsRefusedAndNothingIsTouched)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "só o root pode rodar o programa como outro usuário";
+    TerminalInstallation till;
+    writeEarlierOutcome(till);
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(till.files().base())) {
+        if (entry.is_directory())
+            fs::permissions(entry.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec
+                    | fs::perms::others_read | fs::perms::others_exec);
+        else
+            fs::permissions(entry.path(), fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+    }
+    fs::permissions(till.files().base(),
+        fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read
+            | fs::perms::others_exec);
+    const std::map<std::string, std::string> before = baseEntries(till);
+    const std::string nobody = "65534";
+    for (const std::string command : { "DEBITO", "CONFIGURA" }) {
+        SCOPED_TRACE(command);
+        const ProgramRun run = TerminalInstallation::finish(*till.start(
+            { command, "1500" }, { "setpriv", "--reuid=" + nobody, "--regid=" + nobody, "--clear-groups" }));
+        ASSERT_TRUE(run.ended);
+        EXPECT_EQ(run.exitCode, tefExitFoldersRefused) << run.standardError;
+        EXPECT_NE(run.standardError.find("Permissão negada"), std::string::npos) << run.standardError;
+        EXPECT_EQ(baseEntries(till), before);
+    }
+}
+
 TEST(QtMessages, GoToTheirLogAndNotToTheStandardError)
 {
     TerminalInstallation till;

@@ -399,7 +399,7 @@ void judgeTefDialRestart(const TerminalInstallation& till, const StandInManager&
     bool reported, SettledOnce& tally)
 {
     EXPECT_EQ(next.exitCode, 0) << next.output;
-    EXPECT_TRUE(isWholeApproval(till.result().value_or(ResultKeys {}))) << "the next sale did not run";
+    EXPECT_TRUE(isWholeApproval(till.result().value_or(ResultKeys {}))) << "the next sale did not run: " << till.messageBytes().value_or("");
     // The killed run's sale is settled once, before the next sale.
     std::vector<std::string> settling;
     int sales = 0;
@@ -450,7 +450,13 @@ TEST(TefDialKills, AnApprovalInterruptedBeforeItsConfirmationIsSettledOnceAtTheN
             const auto& [kind, when] = kills[first + index];
             tills.push_back(std::make_unique<TerminalInstallation>());
             configureTefDial(*tills.back());
-            managers.push_back(std::make_unique<StandInManager>(*tills.back()));
+            // The manager takes the confirmation at once but acknowledges it
+            // only after the next start has looked at the folders: a run
+            // killed between handing the confirmation over and noting so
+            // leaves nothing in them that says the manager has it, every
+            // time, not only when the manager happens to be slow.
+            managers.push_back(
+                std::make_unique<StandInManager>(*tills.back(), R"({ "CNF": [ { "acknowledgeAfter": 3000 } ] })"));
             runs.push_back(tills.back()->start(
                 { "DEBITO", "1000" }, injection(*tills.back(), operations, kind, "signal=KILL", when)));
         }

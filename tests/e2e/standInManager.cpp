@@ -70,8 +70,7 @@ std::vector<QJsonObject> StandInManager::requestsOf(const std::string& operation
 void writeTefDialDeployment(const TerminalInstallation& till, const std::string& operatorSteps)
 {
     till.files().write("Configura/teftarvik_implantacao.ini",
-        "[implantacao]\r\ncliente=tefdial\r\ncenario=cenario.json\r\ntefdial_campo_tipo_cartao=731-000\r\n"
-        "tefdial_campo_financiamento=732-000\r\ntefdial_campo_parcelas=018-000\r\n");
+        "[implantacao]\r\ncliente=tefdial\r\ncenario=cenario.json\r\n");
     till.files().write("Configura/cenario.json",
         operatorSteps.empty() ? std::string("{}") : scenarioJson({ { "operator", operatorSteps } }));
 }

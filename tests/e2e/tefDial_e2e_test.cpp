@@ -61,7 +61,7 @@ TEST_F(TefDialRun, AnApprovedSaleIsPrintedConfirmedAndTold)
     EXPECT_EQ(requestField(sale, "003-000"), "1000");
     EXPECT_EQ(requestField(sale, "004-000"), "0");
     EXPECT_EQ(requestField(sale, "731-000"), "1") << "credit";
-    EXPECT_EQ(requestField(sale, "732-000"), "3") << "instalments of the second plan";
+    EXPECT_EQ(requestField(sale, "732-000"), "2") << "instalments of the second plan, the card issuer's";
     EXPECT_EQ(requestField(sale, "018-000"), "3");
     const QJsonObject confirmation = manager.requestsOf("CNF").front();
     EXPECT_EQ(requestField(confirmation, "012-000"), resultValue(result, "nsu"));

@@ -100,6 +100,31 @@ TEST(UnattendedRun, AStepThatCannotActEndsTheScriptWithItsReason)
     }
 }
 
+// The limit is each step's own: quick steps whose waits add up to far
+// more than it still run to the end.
+TEST(UnattendedRun, TheStepTimeoutLimitsEachStepNotTheirSum)
+{
+    TerminalInstallation till;
+    till.writeValidSettings(false);
+    till.writeFileReceiptSettings();
+    // Each message stays half a second before the next one.
+    till.writeScenario(R"({ "stepTimeout": 1,
+        "iterate": [ { "message": "UM" }, { "message": "DOIS" }, { "message": "TRES" }, { "message": "QUATRO" },
+                     { "message": "CINCO" }, { "kind": 1, "approved": { "authorization": "A1", "acquirer": "REDE", "brand": "VISA",
+                     "nsu": "1", "nsuNumber": 1, "control": "1", "brandCode": 1 } } ],
+        "operator": [ { "target": "main", "message": "DOIS" }, { "target": "main", "message": "TRES" },
+                      { "target": "main", "message": "QUATRO" }, { "target": "main", "message": "CINCO" },
+                      { "key": "Enter" } ] })");
+    const ProgramRun run = till.run({ "DEBITO", "1000" });
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(run.exitCode, tefExitNormal) << run.output;
+    const std::vector<QJsonObject> steps = stepEntries(till);
+    ASSERT_GE(steps.size(), 2U);
+    EXPECT_GT(millisecondsBetween(steps.front(), steps.back()), 1000) << "the steps took less than the limit";
+    EXPECT_EQ(resultValue(till.result().value_or(ResultKeys {}), "sucesso"), "sim");
+    EXPECT_EQ(till.callsOf("ConfirmPayment").size(), 1U);
+}
+
 TEST(UnattendedRun, PreviewMailAndPrintOnTheOffscreenPlatform)
 {
     REQUIRE_SPOOLER();

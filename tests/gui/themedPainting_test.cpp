@@ -202,6 +202,7 @@ TEST(TextShadow, LooksAsBeforeAndFollowsEveryValueItDependsOn)
         { "the smallest radius", [](Shadow& s) { s.radius = 1; } },
         { "no blur", [](Shadow& s) { s.radius = 0; } },
         { "half transparent white", [](Shadow& s) { s.color = QColor(255, 255, 255, 128); } },
+        { "the same white, less opaque", [](Shadow& s) { s.color = QColor(255, 255, 255, 64); } },
         { "wrapped over lines",
             [](Shadow& s) {
                 s.flags = Qt::AlignCenter | Qt::TextWordWrap;

@@ -1,3 +1,4 @@
+#include "payment/paymentText.h"
 #include "payment/simulatorReceipts.h"
 
 #include <gtest/gtest.h>

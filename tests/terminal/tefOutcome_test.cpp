@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -159,10 +160,57 @@ TEST(Outcome, ApprovalsAreSettledAndReportedWhateverFollowsThem)
     }
 }
 
+// An approval the provider holds as confirmed from the start (a payment
+// manager's that needs no confirmation) is charged whatever the operator
+// answers: the PDV is told it as a success, and an undo asked for it tells
+// the operator that it stands.
+TEST(Outcome, AnApprovalAlreadyConfirmedAtTheProviderIsReportedAsItStands)
+{
+    const std::optional<std::string> stands = messageFile(
+        "O gerenciador de pagamento já deu o pagamento por confirmado: ele não pode ser desfeito e foi cobrado. Para "
+        "devolver o valor ao cliente, faça o cancelamento (CANCELA).\r\nBandeira: VISA\r\nNSU: NSU1\r\nValor: R$ "
+        "15,00\r\nNúmero de Controle: 1");
+    const struct {
+        const char* name;
+        std::deque<int> approvals;
+        std::deque<bool> answers;
+        std::string cancelOnMessage;
+        bool cancelAtApproval;
+        std::optional<std::string> message;
+    } cases[] = {
+        { "SIM", {}, {}, "", false, std::nullopt },
+        { "NÃO, then yes", { apNao }, { true }, "", false, stands },
+        { "NÃO, then no, then SIM", { apNao, apSim }, { false }, "", false, std::nullopt },
+        { "cancelled while the approval shows", {}, {}, "Transação aprovada!", false, stands },
+        { "cancelled during the approval question", {}, {}, "", true, stands },
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        FakeTill till;
+        till.provider().approvalsFinal = true;
+        till.provider().responses = { approvalResponse("1") };
+        FakeOperator person;
+        person.approvals = entry.approvals;
+        person.answers = entry.answers;
+        person.cancelOnMessage = entry.cancelOnMessage;
+        person.cancelAtApproval = entry.cancelAtApproval;
+
+        till.run({ "CREDITO", "1500", "1", "1" }, person);
+        EXPECT_EQ(till.result(), approvedResultFile("1"));
+        EXPECT_EQ(till.message(), entry.message);
+        EXPECT_EQ(till.provider().confirmed, std::vector<std::string> { "1" });
+        EXPECT_TRUE(till.provider().undone.empty());
+        EXPECT_FALSE(till.hasPendingRecord());
+    }
+}
+
 // A refusal stays on screen long enough to be read when more of the
-// transaction follows it; a message only for the usual moment.
+// transaction follows it; a message only for the usual moment, and not at all
+// when the client already waited for its provider.
 TEST(Outcome, ARefusalThatTheTransactionGoesOnFromStaysReadable)
 {
+    payment::IterationResponse paced = messageResponse("AGUARDANDO O GERENCIADOR DE PAGAMENTO...");
+    paced.paced = true;
     const struct {
         const char* name;
         std::vector<payment::IterationResponse> responses;
@@ -172,6 +220,7 @@ TEST(Outcome, ARefusalThatTheTransactionGoesOnFromStaysReadable)
             { refusalResponse(51, "SALDO INSUFICIENTE", 0), messageResponse("INSIRA OUTRO CARTÃO") }, { 2000, 500 } },
         { "refused at the end", { messageResponse("PROCESSANDO"), refusalResponse(51, "SALDO INSUFICIENTE", 2) },
             { 500 } },
+        { "messages of a client that waited", { paced, paced, refusalResponse(51, "SALDO INSUFICIENTE", 2) }, {} },
     };
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.name);
@@ -180,6 +229,12 @@ TEST(Outcome, ARefusalThatTheTransactionGoesOnFromStaysReadable)
         FakeOperator person;
         till.run({ "DEBITO", "1500" }, person);
         EXPECT_EQ(person.pauses, entry.pauses);
+        for (const payment::IterationResponse& response : entry.responses) {
+            if (!response.message)
+                continue;
+            EXPECT_NE(std::find(person.messages.begin(), person.messages.end(), response.message->text),
+                person.messages.end());
+        }
     }
 }
 

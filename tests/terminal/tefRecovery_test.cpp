@@ -69,6 +69,15 @@ TEST(Recovery, SettlesWhatAnEarlierRunLeftBeforeTheNextOperation)
             "venda foi registrada."
                 + paymentDetails,
             pinpadReading, false },
+        // An approval the provider held as confirmed at once cannot be
+        // undone: it stands, and the PDV may not know.
+        { "an approval held as confirmed", recordOf(TefPendingStage::Approved), false,
+            { { Operation::UndoPayment, payment::resultCode::alreadyConfirmed } }, {},
+            { "UndoPayment", "RequestPinpadInfo" },
+            "O pagamento da operação anterior foi confirmado, mas pode não ter sido registrado pelo PDV. Confira se a "
+            "venda foi registrada."
+                + paymentDetails,
+            pinpadReading, false },
         { "a transaction started that came to an approval", recordOf(TefPendingStage::Started), true, {}, {},
             { "UndoPayment", "RequestPinpadInfo" },
             "Uma transação interrompida na operação anterior foi desfeita e não foi cobrada.\r\nValor: R$ 15,00",
@@ -143,6 +152,27 @@ TEST(Recovery, SettlesWhatAnEarlierRunLeftBeforeTheNextOperation)
             EXPECT_EQ(till.result(), pinpadReading);
         }
     }
+}
+
+// The earlier run's notice is not lost to what the new operation has to
+// tell: the PDV reads both.
+TEST(Recovery, TheNoticeOfAnEarlierPaymentStaysBesideTheNewOperationsOwn)
+{
+    FakeTill till;
+    tef_savepending(recordOf(TefPendingStage::Approved));
+    till.provider().waiting = "26030500042";
+    till.provider().responses = { approvalResponse("1") };
+    FakeOperator person;
+    person.approvals = { apNao };
+    person.answers = { true };
+
+    till.run({ "CREDITO", "1500", "1", "1" }, person);
+    EXPECT_EQ(till.provider().undone, (std::vector<std::string> { "26030500042", "1" }));
+    EXPECT_EQ(till.result(), failedResultFile);
+    EXPECT_EQ(till.message(),
+        messageFile("O pagamento foi desfeito a pedido do operador e não foi cobrado.\r\nBandeira: VISA\r\nNSU: NSU1"
+                    "\r\nValor: R$ 15,00\r\nNúmero de Controle: 1\r\n\r\n"
+            + undonePayment + paymentDetails));
 }
 
 // A kill at each call of a payment, before the call takes effect at the

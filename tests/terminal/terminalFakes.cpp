@@ -50,8 +50,12 @@ public:
             if (const auto failure = provider.failingPolls.find(place); failure != provider.failingPolls.end())
                 throw payment::PaymentError(failure->second);
             const payment::IterationResponse response = provider.responses[place];
-            if (response.approved)
+            if (response.approved && provider.approvalsFinal) {
+                provider.final = response.approved->control;
+                provider.confirmed.push_back(*provider.final);
+            } else if (response.approved) {
                 provider.waiting = response.approved->control;
+            }
             return response;
         });
     }
@@ -121,6 +125,11 @@ private:
         return call(operation, [&] {
             if (provider_->codes.count(operation))
                 return forced(operation, 0);
+            if (!provider_->waiting && provider_->final) {
+                provider_->final.reset();
+                return operation == Operation::UndoPayment ? payment::resultCode::alreadyConfirmed
+                                                           : payment::resultCode::success;
+            }
             if (!provider_->waiting)
                 return payment::resultCode::notFound;
             settled.push_back(*provider_->waiting);

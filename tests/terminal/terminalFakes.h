@@ -38,8 +38,14 @@ struct FakeProvider {
     int killAtCall = 0;
     bool killAfterEffect = false;
 
-    // The control number of the approval waiting to be settled.
+    // Approvals the provider holds as confirmed as soon as it gives them
+    // (they need no confirmation): charged at once, and an undo of one
+    // answers that it is already confirmed.
+    bool approvalsFinal = false;
+    // The control number of the approval waiting to be settled, or of the
+    // last one held as confirmed.
     std::optional<std::string> waiting;
+    std::optional<std::string> final;
     std::vector<std::string> confirmed;
     std::vector<std::string> undone;
     std::vector<std::string> calls;

@@ -7,10 +7,10 @@
 // It runs until it is ended (Ctrl+C). The script says how it answers (see
 // managerScript.h and the README); without one it acknowledges everything
 // and approves every sale and cancellation. REGISTER gets every request it
-// took, one JSON object a line.
+// took, one JSON object a line; one that breaks the protocol's layout is
+// told on the standard error, recorded with its fault and not answered.
 
 #include "managerScript.h"
-#include "platform/lcl/qtText.h"
 #include "standInManager.h"
 
 #include <QApplication>
@@ -42,10 +42,10 @@ int main(int argc, char* argv[])
     }
     try {
         const standin::Script script = arguments.size() >= 4 && !arguments[3].isEmpty()
-            ? standin::loadScript(toStdString(arguments[3]))
+            ? standin::loadScript(arguments[3].toStdString())
             : standin::Script {};
-        standin::StandInManager manager(toStdString(arguments[1]), toStdString(arguments[2]), script,
-            arguments.size() == 5 ? toStdString(arguments[4]) : std::string());
+        standin::StandInManager manager(arguments[1].toStdString(), arguments[2].toStdString(), script,
+            arguments.size() == 5 ? arguments[4].toStdString() : std::string());
         std::signal(SIGTERM, endOnSignal);
         std::signal(SIGINT, endOnSignal);
         std::printf("Gerenciador simulado atendendo em %s\n", arguments[1].toLocal8Bit().constData());

@@ -1,6 +1,6 @@
 #include "managerScript.h"
 
-#include "platform/lcl/qtText.h"
+#include "managerMessage.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -19,7 +19,7 @@ std::string text(const QJsonValue& value, const std::string& where)
 {
     if (!value.isString())
         fail(where, "deve ser um texto");
-    return toStdString(value.toString());
+    return value.toString().toStdString();
 }
 
 int milliseconds(const QJsonValue& value, const std::string& where)
@@ -36,6 +36,62 @@ bool flag(const QJsonValue& value, const std::string& where)
     return value.toBool();
 }
 
+ScriptedLines lines(const QJsonValue& value, const std::string& where)
+{
+    ScriptedLines read;
+    if (value.isBool() && !value.toBool()) {
+        read.leftOut = true;
+        return read;
+    }
+    if (!value.isArray())
+        fail(where, "deve ser uma lista de linhas ou false");
+    const QJsonArray list = value.toArray();
+    for (qsizetype index = 0; index < list.size(); ++index)
+        read.lines.push_back(text(list.at(index), where + "[" + std::to_string(index) + "]"));
+    read.given = true;
+    return read;
+}
+
+std::string fieldName(const QString& name, const std::string& where)
+{
+    const std::string field = name.toStdString();
+    if (!isFieldName(field))
+        fail(where, "\"" + field + "\" não é um campo NNN-NNN");
+    return field;
+}
+
+std::vector<std::string> omitted(const QJsonValue& value, const std::string& where)
+{
+    if (!value.isArray())
+        fail(where, "deve ser uma lista de campos");
+    std::vector<std::string> names;
+    const QJsonArray list = value.toArray();
+    for (qsizetype index = 0; index < list.size(); ++index) {
+        const std::string path = where + "[" + std::to_string(index) + "]";
+        if (!list.at(index).isString())
+            fail(path, "deve ser um campo NNN-NNN");
+        names.push_back(fieldName(list.at(index).toString(), path));
+    }
+    return names;
+}
+
+std::vector<std::pair<std::string, std::string>> fields(const QJsonValue& value, const std::string& where)
+{
+    if (!value.isObject())
+        fail(where, "deve ser um objeto de campos");
+    std::vector<std::pair<std::string, std::string>> read;
+    const QJsonObject json = value.toObject();
+    for (auto field = json.begin(); field != json.end(); ++field) {
+        const std::string path = where + "." + field.key().toStdString();
+        const std::string name = fieldName(field.key(), path);
+        // The response always ends in "999-999 = 0"; "omit" leaves it out.
+        if (name == "999-999")
+            fail(path, "a última linha é sempre \"999-999 = 0\"; \"omit\" a deixa de fora");
+        read.emplace_back(name, text(field.value(), path));
+    }
+    return read;
+}
+
 ScriptedAnswer readAnswer(const QJsonValue& value, const std::string& where)
 {
     if (!value.isObject())
@@ -43,48 +99,51 @@ ScriptedAnswer readAnswer(const QJsonValue& value, const std::string& where)
     ScriptedAnswer answer;
     const QJsonObject json = value.toObject();
     for (auto entry = json.begin(); entry != json.end(); ++entry) {
-        const std::string name = toStdString(entry.key());
+        const std::string name = entry.key().toStdString();
         const std::string path = where + "." + name;
+        const QJsonValue given = entry.value();
         if (name == "acknowledge")
-            answer.acknowledge = flag(entry.value(), path);
+            answer.acknowledge = flag(given, path);
         else if (name == "acknowledgeAfter")
-            answer.acknowledgeAfter = milliseconds(entry.value(), path);
+            answer.acknowledgeAfter = milliseconds(given, path);
         else if (name == "respond")
-            answer.respond = flag(entry.value(), path);
+            answer.respond = flag(given, path);
         else if (name == "respondAfter")
-            answer.respondAfter = milliseconds(entry.value(), path);
+            answer.respondAfter = milliseconds(given, path);
         else if (name == "waitForCashier")
-            answer.waitForCashier = flag(entry.value(), path);
+            answer.waitForCashier = flag(given, path);
         else if (name == "status")
-            answer.status = text(entry.value(), path);
+            answer.status = text(given, path);
         else if (name == "text")
-            answer.text = text(entry.value(), path);
+            answer.text = text(given, path);
         else if (name == "textInWindows1252")
-            answer.textInWindows1252 = flag(entry.value(), path);
+            answer.textInWindows1252 = flag(given, path);
+        else if (name == "receipt")
+            answer.receipt = lines(given, path);
+        else if (name == "customerCopy")
+            answer.customerCopy = lines(given, path);
+        else if (name == "shopCopy")
+            answer.shopCopy = lines(given, path);
+        else if (name == "reducedReceipt")
+            answer.reducedReceipt = lines(given, path);
+        else if (name == "omit")
+            answer.omit = omitted(given, path);
+        else if (name == "fields")
+            answer.fields = fields(given, path);
         else if (name == "identification")
-            answer.identification = text(entry.value(), path);
+            answer.identification = text(given, path);
         else if (name == "earlierResponse")
-            answer.earlierResponse = flag(entry.value(), path);
+            answer.earlierResponse = flag(given, path);
         else if (name == "lockFor")
-            answer.lockFor = milliseconds(entry.value(), path);
-        else if (name == "receipt") {
-            if (!entry.value().isArray())
-                fail(path, "deve ser uma lista de linhas");
-            const QJsonArray lines = entry.value().toArray();
-            for (qsizetype index = 0; index < lines.size(); ++index)
-                answer.receipt.push_back(text(lines.at(index), path + "[" + std::to_string(index) + "]"));
-            answer.receiptGiven = true;
-        } else if (name == "fields") {
-            if (!entry.value().isObject())
-                fail(path, "deve ser um objeto de campos");
-            const QJsonObject fields = entry.value().toObject();
-            for (auto field = fields.begin(); field != fields.end(); ++field)
-                answer.fields.emplace_back(
-                    toStdString(field.key()), text(field.value(), path + "." + toStdString(field.key())));
-        } else {
+            answer.lockFor = milliseconds(given, path);
+        else if (name == "writeInPlace")
+            answer.writeInPlace = milliseconds(given, path);
+        else
             fail(path, "campo desconhecido");
-        }
     }
+    // A file held locked is one handed over whole by rename.
+    if (answer.writeInPlace && answer.lockFor > 0)
+        fail(where, "\"writeInPlace\" e \"lockFor\" não vão juntos");
     return answer;
 }
 
@@ -96,13 +155,13 @@ Script parseScript(std::string_view json)
     const QJsonDocument document
         = QJsonDocument::fromJson(QByteArray(json.data(), static_cast<qsizetype>(json.size())), &error);
     if (error.error != QJsonParseError::NoError)
-        throw ScriptError("JSON inválido: " + toStdString(error.errorString()));
+        throw ScriptError("JSON inválido: " + error.errorString().toStdString());
     if (!document.isObject())
         throw ScriptError("o roteiro deve ser um objeto JSON");
     Script script;
     const QJsonObject root = document.object();
     for (auto entry = root.begin(); entry != root.end(); ++entry) {
-        const std::string operation = toStdString(entry.key().toUpper());
+        const std::string operation = entry.key().toUpper().toStdString();
         if (!entry.value().isArray())
             fail(operation, "deve ser uma lista de respostas");
         const QJsonArray list = entry.value().toArray();
@@ -115,9 +174,9 @@ Script parseScript(std::string_view json)
 
 Script loadScript(const std::string& path)
 {
-    QFile file(toQString(path));
+    QFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::ReadOnly))
-        throw ScriptError("Não foi possível ler o roteiro \"" + path + "\": " + toStdString(file.errorString()));
+        throw ScriptError("Não foi possível ler o roteiro \"" + path + "\": " + file.errorString().toStdString());
     const QByteArray bytes = file.readAll();
     return parseScript(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
 }

@@ -1,13 +1,7 @@
 #include "standInManager.h"
 
-#include "framework/fileIo.h"
-#include "framework/textCodec.h"
-#include "payment/paymentText.h"
-#include "payment/tefDialFolders.h"
-#include "platform/createdFiles.h"
-#include "platform/fileAppend.h"
-#include "platform/handedFile.h"
-#include "platform/lcl/qtText.h"
+#include "managerFiles.h"
+#include "managerResponse.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
@@ -17,22 +11,27 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include <filesystem>
+#include <cstdio>
 #include <memory>
 
 namespace standin {
 namespace {
 
-using payment::tefdial::findFile;
-using payment::tefdial::Message;
-
 // Often enough that a request is taken at once; well below what a point of
 // sale waits for an acknowledgement.
 constexpr int pollMilliseconds = 100;
 
-std::string inFolder(const std::string& folder, const char* name)
+constexpr const char* requestName = "IntPos.001";
+constexpr const char* acknowledgementName = "IntPos.Sts";
+constexpr const char* responseName = "IntPos.001";
+
+std::string upperCase(std::string text)
 {
-    return pathText(fsPath(folder) / fsPath(name));
+    for (char& character : text) {
+        if (character >= 'a' && character <= 'z')
+            character = static_cast<char>(character - 'a' + 'A');
+    }
+    return text;
 }
 
 bool answersWithResponse(const std::string& operation)
@@ -51,8 +50,9 @@ public:
         auto* layout = new QVBoxLayout(this);
         const QString amount = QString::number(static_cast<double>(cents) / 100.0, 'f', 2);
         layout->addWidget(
-            new QLabel(toQString(operation == "CNC" ? "CANCELAMENTO" : "VENDA") + QStringLiteral(" R$ ") + amount
-                + QStringLiteral("\n\nInsira ou passe o cartão.\n") + QStringLiteral("Enter aprova, Esc desiste.")));
+            new QLabel((upperCase(operation) == "CNC" ? QStringLiteral("CANCELAMENTO") : QStringLiteral("VENDA"))
+                + QStringLiteral(" R$ ") + amount + QStringLiteral("\n\nInsira ou passe o cartão.\n")
+                + QStringLiteral("Enter aprova, Esc desiste.")));
         resize(420, 200);
     }
 
@@ -74,15 +74,6 @@ private:
     std::function<void(bool)> done_;
 };
 
-std::string amountText(const std::string& cents)
-{
-    bool ok = false;
-    const qint64 value = toQString(cents).toLongLong(&ok);
-    return ok ? toStdString(
-               QString::number(static_cast<double>(value) / 100.0, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')))
-              : cents;
-}
-
 } // namespace
 
 StandInManager::StandInManager(
@@ -91,40 +82,61 @@ StandInManager::StandInManager(
     , responseFolder_(std::move(responseFolder))
     , script_(std::move(script))
     , registerPath_(std::move(registerPath))
-    , nsu_(QDateTime::currentSecsSinceEpoch() % 100000 * 10)
+    // A new run does not repeat the NSUs of the last one.
+    , sequence_(QDateTime::currentSecsSinceEpoch() % 100000 * 10)
 {
-    platform::createFolders(requestFolder_);
-    platform::createFolders(responseFolder_);
+    makeFolders(requestFolder_);
+    makeFolders(responseFolder_);
     poll_.setInterval(pollMilliseconds);
     connect(&poll_, &QTimer::timeout, this, &StandInManager::poll);
     poll_.start();
+}
+
+void StandInManager::guarded(const std::function<void()>& step)
+{
+    try {
+        step();
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "teftarvik_gerenciador: %s\n", failure.what());
+        busy_ = false;
+    }
 }
 
 void StandInManager::poll()
 {
     if (busy_)
         return;
-    const std::optional<std::string> path = findFile(requestFolder_, "IntPos.001");
-    if (!path)
-        return;
-    const platform::HandedFile file = platform::readHandedFile(*path);
-    if (file.outcome != platform::HandedRead::Read)
-        return;
-    std::error_code ignored;
-    std::filesystem::remove(fsPath(*path), ignored);
-    const Message request = payment::tefdial::parseMessage(file.bytes);
-    record(request);
-    take(request);
+    guarded([this] {
+        const std::optional<std::string> path = findEntry(requestFolder_, requestName);
+        if (!path)
+            return;
+        // Still held by its writer: it is read at the next look.
+        const HandedFile file = readHanded(*path);
+        if (file.state != HandedState::Read)
+            return;
+        removeFile(*path);
+        const ReadRequest read = readRequest(file.bytes);
+        record(read.message, read.fault);
+        if (!read.fault.empty()) {
+            std::fprintf(
+                stderr, "teftarvik_gerenciador: requisição fora do protocolo, sem resposta: %s\n", read.fault.c_str());
+            return;
+        }
+        take(read.message);
+    });
 }
 
-void StandInManager::record(const Message& request) const
+void StandInManager::record(const Message& request, const std::string& fault) const
 {
     if (registerPath_.empty())
         return;
     QJsonObject fields;
-    for (const auto& [name, value] : request.fields())
-        fields.insert(toQString(name), toQString(value));
-    platform::appendLine(registerPath_, QJsonDocument(fields).toJson(QJsonDocument::Compact).toStdString());
+    for (const Message::Field& field : request.fields())
+        fields.insert(QString::fromStdString(field.name), QString::fromStdString(field.value));
+    // Not a field name, so that no request field can hide it.
+    if (!fault.empty())
+        fields.insert(QStringLiteral("falha"), QString::fromStdString(fault));
+    appendLine(registerPath_, QJsonDocument(fields).toJson(QJsonDocument::Compact).toStdString());
 }
 
 ScriptedAnswer StandInManager::nextAnswer(const std::string& operation)
@@ -137,88 +149,53 @@ ScriptedAnswer StandInManager::nextAnswer(const std::string& operation)
     return answer;
 }
 
-std::string StandInManager::identificationFor(const Message& request, const ScriptedAnswer& answer) const
-{
-    return answer.identification.empty() ? request.identification() : answer.identification;
-}
-
 void StandInManager::take(const Message& request)
 {
-    const std::string operation = toStdString(toQString(request.operation()).toUpper());
+    const std::string operation = upperCase(request.operation());
     const ScriptedAnswer answer = nextAnswer(operation);
     if (!answer.acknowledge)
         return;
     busy_ = true;
     QTimer::singleShot(answer.acknowledgeAfter, this, [this, request, answer, operation] {
-        acknowledge(request, answer);
-        if (!answersWithResponse(operation) || !answer.respond) {
-            busy_ = false;
-            return;
-        }
-        if (answer.waitForCashier)
-            askCashier(request, answer);
-        else
-            QTimer::singleShot(answer.respondAfter, this, [this, request, answer] { respond(request, answer, true); });
+        guarded([&] {
+            acknowledge(request, answer);
+            if (!answersWithResponse(operation) || !answer.respond) {
+                busy_ = false;
+                return;
+            }
+            if (answer.waitForCashier)
+                askCashier(request, answer);
+            else
+                QTimer::singleShot(answer.respondAfter, this,
+                    [this, request, answer] { guarded([&] { respond(request, answer, true); }); });
+        });
     });
 }
 
 void StandInManager::acknowledge(const Message& request, const ScriptedAnswer& answer)
 {
-    Message acknowledgement(request.operation(), identificationFor(request, answer));
-    write("IntPos.Sts", acknowledgement.bytes(), 0);
+    const Message acknowledgement(
+        request.operation(), answer.identification.empty() ? request.identification() : answer.identification);
+    handOver(responseFolder_, acknowledgementName, acknowledgement.bytes());
 }
 
 void StandInManager::askCashier(const Message& request, const ScriptedAnswer& answer)
 {
     bool ok = false;
-    const std::int64_t cents = toQString(request.value("003-000")).toLongLong(&ok);
+    const std::int64_t cents = QString::fromStdString(request.value("003-000")).toLongLong(&ok);
     auto* window = new CashierWindow(request.operation(), ok ? cents : 0,
-        [this, request, answer](bool agrees) { respond(request, answer, agrees); });
+        [this, request, answer](bool agrees) { guarded([&] { respond(request, answer, agrees); }); });
     cashierWindow_ = window;
     window->show();
     window->activateWindow();
 }
 
-Message StandInManager::responseTo(const Message& request, const ScriptedAnswer& answer, bool cashierAgrees)
+Message StandInManager::response(const Message& request, const ScriptedAnswer& answer, bool cashierAgrees)
 {
-    Message response(request.operation(), identificationFor(request, answer));
-    const bool approved = cashierAgrees && answer.status == "0";
-    const bool cancellation = payment::asciiLower(request.operation()) == "cnc";
-    response.set("002-000", request.value("002-000"));
-    response.set("003-000", request.value("003-000"));
-    response.set("009-000", cashierAgrees ? answer.status : "5");
-    if (approved) {
-        const QDateTime now = QDateTime::currentDateTime();
-        const std::string nsu = std::to_string(++nsu_);
-        response.set("010-000", "REDE TESTE");
-        response.set("011-000", cancellation ? "CANCELAMENTO" : "VENDA");
-        response.set("012-000", nsu);
-        response.set("013-000", std::to_string(100000 + nsu_ % 900000));
-        response.set("022-000", toStdString(now.toString(QStringLiteral("ddMMyyyy"))));
-        response.set("023-000", toStdString(now.toString(QStringLiteral("HHmmss"))));
-        response.set("027-000", "FIN" + nsu);
-        std::vector<std::string> receipt = answer.receipt;
-        if (!answer.receiptGiven) {
-            receipt = { cancellation ? "COMPROVANTE DE CANCELAMENTO" : "COMPROVANTE DE VENDA", "GERENCIADOR SIMULADO",
-                "VALOR: R$ " + amountText(request.value("003-000")), "NSU: " + nsu, "TRANSACAO DE TESTE - SEM VALOR" };
-        }
-        response.set("028-000", std::to_string(receipt.size()));
-        for (size_t line = 0; line < receipt.size(); ++line) {
-            // Room for any count, so that the name is never cut short.
-            char name[32];
-            std::snprintf(name, sizeof name, "029-%03zu", line + 1);
-            response.set(name, "\"" + receipt[line] + "\"");
-        }
-    }
-    const std::string text = !cashierAgrees ? "OPERACAO CANCELADA PELO CLIENTE"
-        : !answer.text.empty()              ? answer.text
-        : approved                          ? ""
-                                            : "TRANSACAO NEGADA";
-    if (!text.empty())
-        response.set("030-000", text);
-    for (const auto& [name, value] : answer.fields)
-        response.set(name, value);
-    return response;
+    const QDateTime now = QDateTime::currentDateTime();
+    const Approval approval { ++sequence_, now.toString(QStringLiteral("ddMMyyyy")).toStdString(),
+        now.toString(QStringLiteral("HHmmss")).toStdString() };
+    return responseTo(request, answer, cashierAgrees, approval);
 }
 
 void StandInManager::respond(const Message& request, const ScriptedAnswer& answer, bool cashierAgrees)
@@ -226,54 +203,62 @@ void StandInManager::respond(const Message& request, const ScriptedAnswer& answe
     if (answer.earlierResponse) {
         // What a manager left of an earlier request: the point of sale must
         // take it for what it is and remove it.
-        Message earlier = responseTo(request, answer, true);
+        Message earlier = response(request, answer, true);
         bool ok = false;
-        const qint64 previous = toQString(request.identification()).toLongLong(&ok);
+        const qint64 previous = QString::fromStdString(request.identification()).toLongLong(&ok);
         earlier.set("001-000", std::to_string(ok && previous > 1 ? previous - 1 : 999));
-        write("IntPos.001", earlier.bytes(), 0);
+        handOver(responseFolder_, responseName, earlier.bytes());
         ScriptedAnswer rest = answer;
         rest.earlierResponse = false;
         QTimer::singleShot(
             pollMilliseconds, this, [this, request, rest, cashierAgrees] { awaitTaken(request, rest, cashierAgrees); });
         return;
     }
-    std::string bytes = responseTo(request, answer, cashierAgrees).bytes();
-    if (answer.textInWindows1252 && !answer.text.empty()) {
-        // The protocol wants ASCII; some managers write their letters in
-        // Windows-1252 all the same.
-        const std::string ascii = "030-000 = " + payment::tefdial::protocolText(answer.text) + "\r\n";
-        if (const size_t at = bytes.find(ascii); at != std::string::npos)
-            bytes.replace(at, ascii.size(), "030-000 = " + cp1252::fromUtf8(answer.text) + "\r\n");
-    }
-    write("IntPos.001", bytes, answer.lockFor);
-    busy_ = false;
+    writeResponse(response(request, answer, cashierAgrees), answer);
 }
 
 void StandInManager::awaitTaken(const Message& request, const ScriptedAnswer& answer, bool cashierAgrees)
 {
-    if (findFile(responseFolder_, "IntPos.001")) {
-        QTimer::singleShot(pollMilliseconds, this,
-            [this, request, answer, cashierAgrees] { awaitTaken(request, answer, cashierAgrees); });
-        return;
-    }
-    respond(request, answer, cashierAgrees);
+    guarded([&] {
+        if (findEntry(responseFolder_, responseName)) {
+            QTimer::singleShot(pollMilliseconds, this,
+                [this, request, answer, cashierAgrees] { awaitTaken(request, answer, cashierAgrees); });
+            return;
+        }
+        respond(request, answer, cashierAgrees);
+    });
 }
 
-void StandInManager::write(const char* name, const std::string& bytes, int lockFor)
+void StandInManager::writeResponse(const Message& response, const ScriptedAnswer& answer)
 {
-    const std::string path = inFolder(responseFolder_, name);
-    const std::string temporary = inFolder(responseFolder_, "IntPos.tmp");
-    if (lockFor <= 0) {
-        platform::handOverFile(temporary, path, bytes);
+    if (answer.writeInPlace) {
+        // About half of the lines now, never the closing one, so that the
+        // point of sale finds an answer still being written.
+        const std::vector<std::string> lines = response.lines();
+        const size_t firstCount = std::min(lines.size() / 2, response.fields().size());
+        std::string first;
+        std::string rest;
+        for (size_t index = 0; index < lines.size(); ++index)
+            (index < firstCount ? first : rest) += lines[index];
+        auto file = std::make_shared<InPlaceFile>(responseFolder_, responseName, first);
+        QTimer::singleShot(*answer.writeInPlace, this, [this, file, rest] {
+            guarded([&] {
+                file->finish(rest);
+                busy_ = false;
+            });
+        });
         return;
     }
-    // Held from before it is in place, as a writer still busy with it
-    // would: the point of sale must try again.
-    const std::string held = inFolder(responseFolder_, "IntPos.lck");
-    platform::handOverFile(temporary, held, bytes);
-    auto lock = std::make_shared<platform::HeldFile>(held);
-    std::filesystem::rename(fsPath(held), fsPath(path));
-    QTimer::singleShot(lockFor, this, [lock] {});
+    if (answer.lockFor > 0) {
+        // Held from before it is in place, as a writer still busy with it
+        // would: the point of sale must try again. The lock goes with the
+        // last copy of the file, when the timer has run.
+        auto held = std::make_shared<OpenFile>(handOverLocked(responseFolder_, responseName, response.bytes()));
+        QTimer::singleShot(answer.lockFor, this, [held] {});
+    } else {
+        handOver(responseFolder_, responseName, response.bytes());
+    }
+    busy_ = false;
 }
 
 } // namespace standin

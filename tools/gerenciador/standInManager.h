@@ -1,14 +1,14 @@
 #pragma once
 
+#include "managerMessage.h"
 #include "managerScript.h"
-#include "payment/tefDialMessage.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
 
 #include <cstdint>
-#include <map>
+#include <functional>
 #include <string>
 
 class QWidget;
@@ -19,8 +19,10 @@ namespace standin {
 // the manager's side: it takes each request from the request folder,
 // acknowledges it and answers it in the response folder as its script says,
 // and writes every request it took, one JSON object a line, into its
-// register. For trying a point-of-sale program without a card, a PIN pad or
-// a real manager; no money moves.
+// register. A request that breaks the protocol's layout is recorded with
+// what breaks it (under "falha") and never answered, so that the point of
+// sale's slip shows. For trying a point-of-sale program without a card, a
+// PIN pad or a real manager; no money moves.
 class StandInManager : public QObject {
     Q_OBJECT
 
@@ -29,17 +31,18 @@ public:
 
 private:
     void poll();
-    void take(const payment::tefdial::Message& request);
-    void acknowledge(const payment::tefdial::Message& request, const ScriptedAnswer& answer);
-    void respond(const payment::tefdial::Message& request, const ScriptedAnswer& answer, bool cashierAgrees);
-    void askCashier(const payment::tefdial::Message& request, const ScriptedAnswer& answer);
-    payment::tefdial::Message responseTo(
-        const payment::tefdial::Message& request, const ScriptedAnswer& answer, bool cashierAgrees);
-    void awaitTaken(const payment::tefdial::Message& request, const ScriptedAnswer& answer, bool cashierAgrees);
-    void write(const char* name, const std::string& bytes, int lockFor);
-    void record(const payment::tefdial::Message& request) const;
+    void take(const Message& request);
+    void acknowledge(const Message& request, const ScriptedAnswer& answer);
+    void respond(const Message& request, const ScriptedAnswer& answer, bool cashierAgrees);
+    void askCashier(const Message& request, const ScriptedAnswer& answer);
+    void awaitTaken(const Message& request, const ScriptedAnswer& answer, bool cashierAgrees);
+    void writeResponse(const Message& response, const ScriptedAnswer& answer);
+    void record(const Message& request, const std::string& fault) const;
     ScriptedAnswer nextAnswer(const std::string& operation);
-    std::string identificationFor(const payment::tefdial::Message& request, const ScriptedAnswer& answer) const;
+    Message response(const Message& request, const ScriptedAnswer& answer, bool cashierAgrees);
+    // Runs the step of the exchange; a file that cannot be written is told
+    // on the standard error and ends the exchange, not the manager.
+    void guarded(const std::function<void()>& step);
 
     std::string requestFolder_;
     std::string responseFolder_;
@@ -48,7 +51,7 @@ private:
     QTimer poll_;
     // One request at a time, as a manager works.
     bool busy_ = false;
-    std::int64_t nsu_ = 0;
+    std::int64_t sequence_ = 0;
     QPointer<QWidget> cashierWindow_;
 };
 

@@ -1,0 +1,13 @@
+#include "framework/programIdentity.h"
+
+#include "framework/programVersion.h"
+
+std::string programName()
+{
+    return "teftarvik";
+}
+
+std::string programVersion()
+{
+    return programVersionText;
+}
