@@ -169,15 +169,54 @@ TEST_F(TefDialRun, AStaleResponseIsRemovedAndTheRightOneTaken)
     // One of an earlier run lies in the folder; another comes in while the
     // sale waits; a third is held locked a moment by its writer.
     till.files().write("TEF_DIAL/RESP/intpos.001", "000-000 = CRT\r\n001-000 = 17\r\n009-000 = 0\r\n999-999 = 0\r\n");
-    StandInManager manager(till, R"({ "CRT": [ { "earlierResponse": true, "lockFor": 300 } ] })");
+    StandInManager manager(
+        till, R"({ "CRT": [ { "earlierResponse": true, "lockFor": 300, "fields": { "012-000": "555001" } } ] })");
     writeTefDialDeployment(till, confirm);
 
     const ProgramRun run = till.run({ "DEBITO", "1000" });
     ASSERT_TRUE(run.ended);
     EXPECT_TRUE(isWholeApproval(till.result().value_or(ResultKeys {}))) << run.output;
     EXPECT_EQ(manager.operations(), (std::vector<std::string> { "ATV", "CRT", "CNF" }));
-    EXPECT_EQ(requestField(manager.requestsOf("CNF").front(), "012-000"),
-        resultValue(till.result().value_or(ResultKeys {}), "nsu"));
+    // The sale ends with its own response's NSU, not the earlier one's, and
+    // nothing of either is left.
+    const std::string nsu = resultValue(till.result().value_or(ResultKeys {}), "nsu");
+    EXPECT_EQ(requestField(manager.requestsOf("CNF").front(), "012-000"), nsu);
+    EXPECT_EQ(nsu, "555001") << "not the earlier response's, 9555001";
+    EXPECT_TRUE(folderEmpty("TEF_DIAL/RESP")) << "the stale response in lower case is still there";
+}
+
+// Managers spell their files as they like; the answers are found whatever
+// their letter case.
+TEST_F(TefDialRun, AManagerThatSpellsItsFilesInAnotherCaseIsAnswered)
+{
+    for (const char* spelling : { "upper", "lower" }) {
+        SCOPED_TRACE(spelling);
+        TerminalInstallation sale;
+        sale.writeValidSettings(false);
+        sale.writeFileReceiptSettings();
+        StandInManager manager(sale, std::string(R"({ "CRT": [ { "spelling": ")") + spelling + R"(" } ],
+            "CNF": [ { "spelling": ")" + spelling + R"(" } ], "ATV": [ { "spelling": ")" + spelling + R"(" } ] })");
+        writeTefDialDeployment(sale, confirm);
+        const ProgramRun run = sale.run({ "DEBITO", "1000" });
+        ASSERT_TRUE(run.ended);
+        EXPECT_TRUE(isWholeApproval(sale.result().value_or(ResultKeys {}))) << run.output;
+        EXPECT_EQ(manager.operations(), (std::vector<std::string> { "ATV", "CRT", "CNF" }));
+        EXPECT_TRUE(sale.files().list("TEF_DIAL/RESP").empty());
+    }
+}
+
+// An acknowledgement of another request is no acknowledgement of the sale:
+// the sale fails as a broken exchange, and its request is not left to be
+// taken later.
+TEST_F(TefDialRun, AnAcknowledgementOfAnotherRequestFailsTheSale)
+{
+    StandInManager manager(till, R"({ "CRT": [ { "identification": "123", "respond": false } ] })");
+    writeTefDialDeployment(till, confirm);
+    const ProgramRun run = till.run({ "DEBITO", "1000" });
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(till.result(), failedResult);
+    EXPECT_NE(message().find("não é da requisição enviada"), std::string::npos) << message();
+    EXPECT_EQ(manager.operations(), (std::vector<std::string> { "ATV", "CRT" }));
 }
 
 TEST_F(TefDialRun, WhatTheProtocolDoesNotHaveFailsWithAMessage)
