@@ -252,6 +252,44 @@ TEST_F(TefDialRun, AResponseAfterTheCancelIsUndoneAtTheNextStart)
     EXPECT_TRUE(isWholeApproval(till.result().value_or(ResultKeys {})));
 }
 
+// A manager that takes a sale and never acknowledges it, then approves it
+// once the run has given up on it ("TEF não responde"): whatever the next
+// run is, the late approval is undone first, once.
+TEST_F(TefDialRun, ALateApprovalOfASaleNeverAcknowledgedIsUndoneOnceAtTheNextStart)
+{
+    for (const bool cancellationNext : { false, true }) {
+        SCOPED_TRACE(cancellationNext ? "a cancellation next" : "a sale next");
+        TerminalInstallation sale;
+        sale.writeValidSettings(false);
+        sale.writeFileReceiptSettings();
+        StandInManager manager(sale, R"({ "CRT": [ {}, { "acknowledge": false, "respondAfter": 9000 } ] })");
+        writeTefDialDeployment(sale, confirm);
+        ASSERT_TRUE(sale.run({ "DEBITO", "700" }).ended);
+        const std::string confirmedControl
+            = resultValue(sale.result().value_or(ResultKeys {}), "numero_controle");
+        ASSERT_FALSE(confirmedControl.empty());
+
+        ASSERT_TRUE(sale.run({ "DEBITO", "1000" }).ended);
+        EXPECT_EQ(sale.result(), failedResult);
+        QElapsedTimer waited;
+        waited.start();
+        while (!sale.files().exists("TEF_DIAL/RESP/IntPos.001") && waited.elapsed() < 15000)
+            QThread::msleep(50);
+        ASSERT_TRUE(sale.files().exists("TEF_DIAL/RESP/IntPos.001")) << "the late approval never came";
+
+        const std::vector<std::string> next = cancellationNext
+            ? std::vector<std::string> { "CANCELA", "DESISTENCIA", confirmedControl }
+            : std::vector<std::string> { "DEBITO", "500" };
+        ASSERT_TRUE(sale.run(next).ended);
+        EXPECT_EQ(manager.operations(),
+            (std::vector<std::string> { "ATV", "CRT", "CNF", "ATV", "CRT", "ATV", "NCN", cancellationNext ? "CNC" : "CRT",
+                "CNF" }));
+        ASSERT_EQ(manager.requestsOf("NCN").size(), 1U);
+        EXPECT_TRUE(isWholeApproval(sale.result().value_or(ResultKeys {})));
+        EXPECT_TRUE(sale.files().list("TEF_DIAL/RESP").empty());
+    }
+}
+
 TEST_F(TefDialRun, TwoCopiesOnOneBaseMakeOneSale)
 {
     StandInManager manager(till);

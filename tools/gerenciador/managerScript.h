@@ -14,7 +14,10 @@
 //   { "CRT": [ <answer>, ... ], "ATV": [ ... ], ... }
 //
 // An answer, every field optional:
-//   "acknowledge":      false never acknowledges (the manager seems down)
+//   "acknowledge":      false never acknowledges (the manager seems down);
+//                       with "respondAfter" it responds all the same, that
+//                       long after taking the request, as a manager that
+//                       lost its acknowledgement
 //   "acknowledgeAfter": milliseconds before the acknowledgement
 //   "respond":          false acknowledges and never responds
 //   "respondAfter":     milliseconds between the acknowledgement and the response

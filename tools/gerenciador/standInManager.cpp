@@ -169,8 +169,14 @@ void StandInManager::take(const Message& request)
 {
     const std::string operation = upperCase(request.operation());
     const ScriptedAnswer answer = nextAnswer(operation);
-    if (!answer.acknowledge)
+    if (!answer.acknowledge) {
+        if (answersWithResponse(operation) && answer.respond && answer.respondAfter > 0) {
+            busy_ = true;
+            QTimer::singleShot(answer.respondAfter, this,
+                [this, request, answer] { guarded([&] { respond(request, answer, true); }); });
+        }
         return;
+    }
     busy_ = true;
     QTimer::singleShot(answer.acknowledgeAfter, this, [this, request, answer, operation] {
         guarded([&] {
