@@ -13,6 +13,10 @@
 
 #include <filesystem>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -288,6 +292,26 @@ TEST_F(TefDialRun, ALateApprovalOfASaleNeverAcknowledgedIsUndoneOnceAtTheNextSta
         EXPECT_TRUE(isWholeApproval(sale.result().value_or(ResultKeys {})));
         EXPECT_TRUE(sale.files().list("TEF_DIAL/RESP").empty());
     }
+}
+
+// A response its writer holds locked far longer than the reads are tried
+// again does not hold the terminal: the cashier's Escape still ends the run,
+// long before the lock goes.
+TEST_F(TefDialRun, AResponseHeldLockedDoesNotHoldTheCashiersCancel)
+{
+    // The cashier gives up at the second look for the response, when it is
+    // in place and locked.
+    StandInManager manager(till, R"({ "CRT": [ { "respondAfter": 100, "lockFor": 30000 } ] })");
+    writeTefDialDeployment(till, R"([ { "target": "main", "message": "SIGA AS INSTRU" },
+        { "target": "main", "message": "SIGA AS INSTRU", "key": "Escape" } ])");
+    ASSERT_TRUE(till.run({ "DEBITO", "1000" }).ended);
+    EXPECT_EQ(till.result(), failedResult);
+    const std::string response = till.files().path("TEF_DIAL/RESP/IntPos.001");
+    const int descriptor = ::open(response.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(descriptor, 0) << "the response is not there";
+    const bool stillLocked = ::flock(descriptor, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(descriptor);
+    EXPECT_TRUE(stillLocked) << "the run ended only once the manager let the response go";
 }
 
 TEST_F(TefDialRun, TwoCopiesOnOneBaseMakeOneSale)
