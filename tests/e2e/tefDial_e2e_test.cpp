@@ -23,6 +23,17 @@ namespace fs = std::filesystem;
 
 const std::string confirm = modalKeySteps({ "Enter" });
 
+// Waits for the response a manager writes after the run that asked for it
+// has ended; well beyond the scripts' delays.
+bool lateResponseCame(const TerminalInstallation& till)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!till.files().exists("TEF_DIAL/RESP/IntPos.001") && waited.elapsed() < 15000)
+        QThread::msleep(50);
+    return till.files().exists("TEF_DIAL/RESP/IntPos.001");
+}
+
 class TefDialRun : public ::testing::Test {
 protected:
     void SetUp() override
@@ -243,11 +254,7 @@ TEST_F(TefDialRun, AResponseAfterTheCancelIsUndoneAtTheNextStart)
     writeTefDialDeployment(till, R"([ { "target": "main", "message": "SIGA AS INSTRU", "key": "Escape" } ])");
     ASSERT_TRUE(till.run({ "DEBITO", "1000" }).ended);
     EXPECT_EQ(till.result(), failedResult);
-    QElapsedTimer waited;
-    waited.start();
-    while (!till.files().exists("TEF_DIAL/RESP/IntPos.001") && waited.elapsed() < 10000)
-        QThread::msleep(50);
-    ASSERT_TRUE(till.files().exists("TEF_DIAL/RESP/IntPos.001")) << "the late approval never came";
+    ASSERT_TRUE(lateResponseCame(till)) << "the late approval never came";
 
     writeTefDialDeployment(till, confirm);
     ASSERT_TRUE(till.run({ "DEBITO", "500" }).ended);
@@ -275,11 +282,7 @@ TEST_F(TefDialRun, ALateApprovalOfASaleNeverAcknowledgedIsUndoneOnceAtTheNextSta
 
         ASSERT_TRUE(sale.run({ "DEBITO", "1000" }).ended);
         EXPECT_EQ(sale.result(), failedResult);
-        QElapsedTimer waited;
-        waited.start();
-        while (!sale.files().exists("TEF_DIAL/RESP/IntPos.001") && waited.elapsed() < 15000)
-            QThread::msleep(50);
-        ASSERT_TRUE(sale.files().exists("TEF_DIAL/RESP/IntPos.001")) << "the late approval never came";
+        ASSERT_TRUE(lateResponseCame(sale)) << "the late approval never came";
 
         const std::vector<std::string> next = cancellationNext
             ? std::vector<std::string> { "CANCELA", "DESISTENCIA", confirmedControl }
