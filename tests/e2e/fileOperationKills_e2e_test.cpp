@@ -482,3 +482,59 @@ TEST(TefDialKills, AnApprovalInterruptedBeforeItsConfirmationIsSettledOnceAtTheN
 }
 
 } // namespace
+
+namespace {
+
+// Kills cannot show a hand-over that skips its syncs; a power cut would:
+// the manager may act on a request the disk does not hold yet. A traced sale
+// shows the order instead: each request is written whole under its
+// temporary name and synced, then renamed into the manager's folder, and
+// the folder is synced before the next request goes.
+TEST(TefDialHandOver, EachRequestIsSyncedBeforeItsRenameAndTheFolderAfterIt)
+{
+    if (const std::string missing = tracingMissing(); !missing.empty())
+        GTEST_SKIP() << missing;
+    TerminalInstallation till;
+    configureTefDial(till);
+    StandInManager manager(till);
+    const std::string trace = till.files().path("Temp/trace.txt");
+    const ProgramRun run = TerminalInstallation::finish(*till.start({ "DEBITO", "1000" },
+        tracer({ "-y", "-o", trace, "-e", "trace=openat,write,fsync,fdatasync,rename,renameat,renameat2" })));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_EQ(manager.operations(), (std::vector<std::string> { "ATV", "CRT", "CNF" }));
+
+    const std::string folder = "TEF_DIAL/REQ";
+    const std::string request = folder + "/IntPos.001";
+    const auto isOneOf = [](const std::string& name, const char* kind) {
+        const std::vector<std::string>& names = callKinds.at(kind);
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    // What the file under its temporary name has been through since it was
+    // last written, and whether the folder was synced since the last rename.
+    std::map<std::string, bool> syncedSinceWritten;
+    bool folderSynced = true;
+    int handedOver = 0;
+    for (const TracedCall& traced : tracedCalls(till, "Temp/trace.txt")) {
+        if (traced.failed || traced.touched.empty())
+            continue;
+        const std::string& file = traced.touched.front();
+        if (traced.name == "write")
+            syncedSinceWritten[file] = false;
+        else if (isOneOf(traced.name, "fsync")) {
+            syncedSinceWritten[file] = true;
+            if (file == folder)
+                folderSynced = true;
+        } else if (isOneOf(traced.name, "rename") && traced.touched.size() == 2 && traced.touched[1] == request) {
+            SCOPED_TRACE("request " + std::to_string(handedOver + 1));
+            EXPECT_TRUE(syncedSinceWritten.count(file) && syncedSinceWritten[file])
+                << file << " renamed before it was synced";
+            EXPECT_TRUE(folderSynced) << "the folder was not synced after the request before";
+            folderSynced = false;
+            ++handedOver;
+        }
+    }
+    EXPECT_EQ(handedOver, 3);
+    EXPECT_TRUE(folderSynced) << "the folder was not synced after the last request";
+}
+
+} // namespace

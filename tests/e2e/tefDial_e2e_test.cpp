@@ -13,11 +13,26 @@
 
 #include <filesystem>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace {
 
 namespace fs = std::filesystem;
 
 const std::string confirm = modalKeySteps({ "Enter" });
+
+// Waits for the response a manager writes after the run that asked for it
+// has ended; well beyond the scripts' delays.
+bool lateResponseCame(const TerminalInstallation& till)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!till.files().exists("TEF_DIAL/RESP/IntPos.001") && waited.elapsed() < 15000)
+        QThread::msleep(50);
+    return till.files().exists("TEF_DIAL/RESP/IntPos.001");
+}
 
 class TefDialRun : public ::testing::Test {
 protected:
@@ -169,15 +184,54 @@ TEST_F(TefDialRun, AStaleResponseIsRemovedAndTheRightOneTaken)
     // One of an earlier run lies in the folder; another comes in while the
     // sale waits; a third is held locked a moment by its writer.
     till.files().write("TEF_DIAL/RESP/intpos.001", "000-000 = CRT\r\n001-000 = 17\r\n009-000 = 0\r\n999-999 = 0\r\n");
-    StandInManager manager(till, R"({ "CRT": [ { "earlierResponse": true, "lockFor": 300 } ] })");
+    StandInManager manager(
+        till, R"({ "CRT": [ { "earlierResponse": true, "lockFor": 300, "fields": { "012-000": "555001" } } ] })");
     writeTefDialDeployment(till, confirm);
 
     const ProgramRun run = till.run({ "DEBITO", "1000" });
     ASSERT_TRUE(run.ended);
     EXPECT_TRUE(isWholeApproval(till.result().value_or(ResultKeys {}))) << run.output;
     EXPECT_EQ(manager.operations(), (std::vector<std::string> { "ATV", "CRT", "CNF" }));
-    EXPECT_EQ(requestField(manager.requestsOf("CNF").front(), "012-000"),
-        resultValue(till.result().value_or(ResultKeys {}), "nsu"));
+    // The sale ends with its own response's NSU, not the earlier one's, and
+    // nothing of either is left.
+    const std::string nsu = resultValue(till.result().value_or(ResultKeys {}), "nsu");
+    EXPECT_EQ(requestField(manager.requestsOf("CNF").front(), "012-000"), nsu);
+    EXPECT_EQ(nsu, "555001") << "not the earlier response's, 9555001";
+    EXPECT_TRUE(folderEmpty("TEF_DIAL/RESP")) << "the stale response in lower case is still there";
+}
+
+// Managers spell their files as they like; the answers are found whatever
+// their letter case.
+TEST_F(TefDialRun, AManagerThatSpellsItsFilesInAnotherCaseIsAnswered)
+{
+    for (const char* spelling : { "upper", "lower" }) {
+        SCOPED_TRACE(spelling);
+        TerminalInstallation sale;
+        sale.writeValidSettings(false);
+        sale.writeFileReceiptSettings();
+        StandInManager manager(sale, std::string(R"({ "CRT": [ { "spelling": ")") + spelling + R"(" } ],
+            "CNF": [ { "spelling": ")" + spelling + R"(" } ], "ATV": [ { "spelling": ")" + spelling + R"(" } ] })");
+        writeTefDialDeployment(sale, confirm);
+        const ProgramRun run = sale.run({ "DEBITO", "1000" });
+        ASSERT_TRUE(run.ended);
+        EXPECT_TRUE(isWholeApproval(sale.result().value_or(ResultKeys {}))) << run.output;
+        EXPECT_EQ(manager.operations(), (std::vector<std::string> { "ATV", "CRT", "CNF" }));
+        EXPECT_TRUE(sale.files().list("TEF_DIAL/RESP").empty());
+    }
+}
+
+// An acknowledgement of another request is no acknowledgement of the sale:
+// the sale fails as a broken exchange, and its request is not left to be
+// taken later.
+TEST_F(TefDialRun, AnAcknowledgementOfAnotherRequestFailsTheSale)
+{
+    StandInManager manager(till, R"({ "CRT": [ { "identification": "123", "respond": false } ] })");
+    writeTefDialDeployment(till, confirm);
+    const ProgramRun run = till.run({ "DEBITO", "1000" });
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(till.result(), failedResult);
+    EXPECT_NE(message().find("não é da requisição enviada"), std::string::npos) << message();
+    EXPECT_EQ(manager.operations(), (std::vector<std::string> { "ATV", "CRT" }));
 }
 
 TEST_F(TefDialRun, WhatTheProtocolDoesNotHaveFailsWithAMessage)
@@ -200,17 +254,67 @@ TEST_F(TefDialRun, AResponseAfterTheCancelIsUndoneAtTheNextStart)
     writeTefDialDeployment(till, R"([ { "target": "main", "message": "SIGA AS INSTRU", "key": "Escape" } ])");
     ASSERT_TRUE(till.run({ "DEBITO", "1000" }).ended);
     EXPECT_EQ(till.result(), failedResult);
-    QElapsedTimer waited;
-    waited.start();
-    while (!till.files().exists("TEF_DIAL/RESP/IntPos.001") && waited.elapsed() < 10000)
-        QThread::msleep(50);
-    ASSERT_TRUE(till.files().exists("TEF_DIAL/RESP/IntPos.001")) << "the late approval never came";
+    ASSERT_TRUE(lateResponseCame(till)) << "the late approval never came";
 
     writeTefDialDeployment(till, confirm);
     ASSERT_TRUE(till.run({ "DEBITO", "500" }).ended);
     EXPECT_EQ(manager.operations(), (std::vector<std::string> { "ATV", "CRT", "ATV", "NCN", "CRT", "CNF" }));
     EXPECT_NE(message().find("desfeit"), std::string::npos) << "the operator and the PDV are told: " << message();
     EXPECT_TRUE(isWholeApproval(till.result().value_or(ResultKeys {})));
+}
+
+// A manager that takes a sale and never acknowledges it, then approves it
+// once the run has given up on it ("TEF não responde"): whatever the next
+// run is, the late approval is undone first, once.
+TEST_F(TefDialRun, ALateApprovalOfASaleNeverAcknowledgedIsUndoneOnceAtTheNextStart)
+{
+    for (const bool cancellationNext : { false, true }) {
+        SCOPED_TRACE(cancellationNext ? "a cancellation next" : "a sale next");
+        TerminalInstallation sale;
+        sale.writeValidSettings(false);
+        sale.writeFileReceiptSettings();
+        StandInManager manager(sale, R"({ "CRT": [ {}, { "acknowledge": false, "respondAfter": 9000 } ] })");
+        writeTefDialDeployment(sale, confirm);
+        ASSERT_TRUE(sale.run({ "DEBITO", "700" }).ended);
+        const std::string confirmedControl
+            = resultValue(sale.result().value_or(ResultKeys {}), "numero_controle");
+        ASSERT_FALSE(confirmedControl.empty());
+
+        ASSERT_TRUE(sale.run({ "DEBITO", "1000" }).ended);
+        EXPECT_EQ(sale.result(), failedResult);
+        ASSERT_TRUE(lateResponseCame(sale)) << "the late approval never came";
+
+        const std::vector<std::string> next = cancellationNext
+            ? std::vector<std::string> { "CANCELA", "DESISTENCIA", confirmedControl }
+            : std::vector<std::string> { "DEBITO", "500" };
+        ASSERT_TRUE(sale.run(next).ended);
+        EXPECT_EQ(manager.operations(),
+            (std::vector<std::string> { "ATV", "CRT", "CNF", "ATV", "CRT", "ATV", "NCN", cancellationNext ? "CNC" : "CRT",
+                "CNF" }));
+        ASSERT_EQ(manager.requestsOf("NCN").size(), 1U);
+        EXPECT_TRUE(isWholeApproval(sale.result().value_or(ResultKeys {})));
+        EXPECT_TRUE(sale.files().list("TEF_DIAL/RESP").empty());
+    }
+}
+
+// A response its writer holds locked far longer than the reads are tried
+// again does not hold the terminal: the cashier's Escape still ends the run,
+// long before the lock goes.
+TEST_F(TefDialRun, AResponseHeldLockedDoesNotHoldTheCashiersCancel)
+{
+    // The cashier gives up at the second look for the response, when it is
+    // in place and locked.
+    StandInManager manager(till, R"({ "CRT": [ { "respondAfter": 100, "lockFor": 30000 } ] })");
+    writeTefDialDeployment(till, R"([ { "target": "main", "message": "SIGA AS INSTRU" },
+        { "target": "main", "message": "SIGA AS INSTRU", "key": "Escape" } ])");
+    ASSERT_TRUE(till.run({ "DEBITO", "1000" }).ended);
+    EXPECT_EQ(till.result(), failedResult);
+    const std::string response = till.files().path("TEF_DIAL/RESP/IntPos.001");
+    const int descriptor = ::open(response.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(descriptor, 0) << "the response is not there";
+    const bool stillLocked = ::flock(descriptor, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(descriptor);
+    EXPECT_TRUE(stillLocked) << "the run ended only once the manager let the response go";
 }
 
 TEST_F(TefDialRun, TwoCopiesOnOneBaseMakeOneSale)

@@ -134,6 +134,11 @@ ScriptedAnswer readAnswer(const QJsonValue& value, const std::string& where)
             answer.identification = text(given, path);
         else if (name == "earlierResponse")
             answer.earlierResponse = flag(given, path);
+        else if (name == "spelling") {
+            answer.spelling = text(given, path);
+            if (answer.spelling != "upper" && answer.spelling != "lower")
+                fail(path, "deve ser \"upper\" ou \"lower\"");
+        }
         else if (name == "lockFor")
             answer.lockFor = milliseconds(given, path);
         else if (name == "writeInPlace")

@@ -14,7 +14,10 @@
 //   { "CRT": [ <answer>, ... ], "ATV": [ ... ], ... }
 //
 // An answer, every field optional:
-//   "acknowledge":      false never acknowledges (the manager seems down)
+//   "acknowledge":      false never acknowledges (the manager seems down);
+//                       with "respondAfter" it responds all the same, that
+//                       long after taking the request, as a manager that
+//                       lost its acknowledgement
 //   "acknowledgeAfter": milliseconds before the acknowledgement
 //   "respond":          false acknowledges and never responds
 //   "respondAfter":     milliseconds between the acknowledgement and the response
@@ -49,6 +52,10 @@
 //   "earlierResponse":  true first writes a response to an earlier request
 //                       and waits until it is taken away
 //   "lockFor":          milliseconds the response is held locked once written
+//   "spelling":         "upper" or "lower": the acknowledgement's and the
+//                       response's file names in that letter case
+//                       (INTPOS.STS, intpos.001) instead of IntPos.Sts and
+//                       IntPos.001
 //   "writeInPlace":     milliseconds: the response is written straight into
 //                       IntPos.001, about half of its lines first (without
 //                       the closing line), the rest that much later into the
@@ -91,6 +98,8 @@ struct ScriptedAnswer {
     std::string identification;
     bool earlierResponse = false;
     int lockFor = 0;
+    // "", "upper" or "lower".
+    std::string spelling;
     std::optional<int> writeInPlace;
 };
 

@@ -34,6 +34,22 @@ std::string upperCase(std::string text)
     return text;
 }
 
+// The name of an answer's file as the script spells it: managers spell
+// them as they like.
+std::string spelled(const char* name, const ScriptedAnswer& answer)
+{
+    std::string text = name;
+    if (answer.spelling == "upper")
+        return upperCase(text);
+    if (answer.spelling == "lower") {
+        for (char& character : text) {
+            if (character >= 'A' && character <= 'Z')
+                character = static_cast<char>(character - 'A' + 'a');
+        }
+    }
+    return text;
+}
+
 bool answersWithResponse(const std::string& operation)
 {
     return operation == "CRT" || operation == "CNC" || operation == "ADM";
@@ -153,8 +169,14 @@ void StandInManager::take(const Message& request)
 {
     const std::string operation = upperCase(request.operation());
     const ScriptedAnswer answer = nextAnswer(operation);
-    if (!answer.acknowledge)
+    if (!answer.acknowledge) {
+        if (answersWithResponse(operation) && answer.respond && answer.respondAfter > 0) {
+            busy_ = true;
+            QTimer::singleShot(answer.respondAfter, this,
+                [this, request, answer] { guarded([&] { respond(request, answer, true); }); });
+        }
         return;
+    }
     busy_ = true;
     QTimer::singleShot(answer.acknowledgeAfter, this, [this, request, answer, operation] {
         guarded([&] {
@@ -176,7 +198,7 @@ void StandInManager::acknowledge(const Message& request, const ScriptedAnswer& a
 {
     const Message acknowledgement(
         request.operation(), answer.identification.empty() ? request.identification() : answer.identification);
-    handOver(responseFolder_, acknowledgementName, acknowledgement.bytes());
+    handOver(responseFolder_, spelled(acknowledgementName, answer), acknowledgement.bytes());
 }
 
 void StandInManager::askCashier(const Message& request, const ScriptedAnswer& answer)
@@ -207,7 +229,9 @@ void StandInManager::respond(const Message& request, const ScriptedAnswer& answe
         bool ok = false;
         const qint64 previous = QString::fromStdString(request.identification()).toLongLong(&ok);
         earlier.set("001-000", std::to_string(ok && previous > 1 ? previous - 1 : 999));
-        handOver(responseFolder_, responseName, earlier.bytes());
+        // Its own NSU, so that a point of sale that took it shows it.
+        earlier.set("012-000", "9" + earlier.value("012-000"));
+        handOver(responseFolder_, spelled(responseName, answer), earlier.bytes());
         ScriptedAnswer rest = answer;
         rest.earlierResponse = false;
         QTimer::singleShot(
@@ -240,7 +264,7 @@ void StandInManager::writeResponse(const Message& response, const ScriptedAnswer
         std::string rest;
         for (size_t index = 0; index < lines.size(); ++index)
             (index < firstCount ? first : rest) += lines[index];
-        auto file = std::make_shared<InPlaceFile>(responseFolder_, responseName, first);
+        auto file = std::make_shared<InPlaceFile>(responseFolder_, spelled(responseName, answer), first);
         QTimer::singleShot(*answer.writeInPlace, this, [this, file, rest] {
             guarded([&] {
                 file->finish(rest);
@@ -253,10 +277,10 @@ void StandInManager::writeResponse(const Message& response, const ScriptedAnswer
         // Held from before it is in place, as a writer still busy with it
         // would: the point of sale must try again. The lock goes with the
         // last copy of the file, when the timer has run.
-        auto held = std::make_shared<OpenFile>(handOverLocked(responseFolder_, responseName, response.bytes()));
+        auto held = std::make_shared<OpenFile>(handOverLocked(responseFolder_, spelled(responseName, answer), response.bytes()));
         QTimer::singleShot(answer.lockFor, this, [held] {});
     } else {
-        handOver(responseFolder_, responseName, response.bytes());
+        handOver(responseFolder_, spelled(responseName, answer), response.bytes());
     }
     busy_ = false;
 }
