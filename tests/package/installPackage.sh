@@ -21,6 +21,11 @@ command -v dpkg-shlibdeps >/dev/null || skip "dpkg-dev (dpkg-shlibdeps) não est
 if dpkg-query -W -f='${Status}' teftarvik 2>/dev/null | grep -q 'install ok installed'; then
     skip "o pacote teftarvik já está instalado nesta máquina; o teste não mexe numa instalação de verdade"
 fi
+# The other tests that print on the shared raw queue wait while this one
+# empties its capture, prints on it and reads what reached it, as the
+# tests' own CapturedReceipts do.
+exec 9>"$TEF_TEST_SPOOLER_DIR/tests.lock"
+flock 9
 
 # Two PDV users of the shop, and a user of the machine who is not one.
 first=teftarvik-pdv-teste
