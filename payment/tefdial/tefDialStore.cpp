@@ -1,10 +1,10 @@
-#include "payment/tefDialStore.h"
+#include "payment/tefdial/tefDialStore.h"
 
 #include "framework/fileIo.h"
 #include "framework/libFiles.h"
 #include "payment/paymentClient.h"
+#include "payment/paymentText.h"
 #include "payment/responseJson.h"
-#include "payment/simulatorStore.h"
 #include "platform/fileReplace.h"
 
 #include <QJsonArray>

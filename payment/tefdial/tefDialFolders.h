@@ -1,6 +1,6 @@
 #pragma once
 
-#include "payment/tefDialMessage.h"
+#include "payment/tefdial/tefDialMessage.h"
 
 #include <optional>
 #include <string>

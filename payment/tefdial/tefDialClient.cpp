@@ -1,4 +1,4 @@
-#include "payment/tefDialClient.h"
+#include "payment/tefdial/tefDialClient.h"
 
 #include "framework/decimalText.h"
 #include "framework/liblog.h"

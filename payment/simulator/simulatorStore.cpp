@@ -1,4 +1,4 @@
-#include "payment/simulatorStore.h"
+#include "payment/simulator/simulatorStore.h"
 
 #include "framework/fileIo.h"
 #include "framework/libFiles.h"
@@ -102,15 +102,6 @@ StoredTransaction fromJson(const QJsonObject& json)
     return transaction;
 }
 
-std::string_view withoutLeadingZeros(std::string_view control)
-{
-    while (!control.empty() && (control.front() == '0' || control.front() == ' '))
-        control.remove_prefix(1);
-    while (!control.empty() && control.back() == ' ')
-        control.remove_suffix(1);
-    return control;
-}
-
 void saveSimulatorStore(SimulatorStore store)
 {
     if (store.transactions.size() > storedTransactionCap) {
@@ -136,14 +127,9 @@ void saveSimulatorStore(SimulatorStore store)
 
 } // namespace
 
-bool sameControl(std::string_view first, std::string_view second)
-{
-    return withoutLeadingZeros(first) == withoutLeadingZeros(second);
-}
-
 StoredTransaction* SimulatorStore::find(std::string_view control)
 {
-    if (withoutLeadingZeros(control).empty())
+    if (controlDigits(control).empty())
         return nullptr;
     const auto found = std::find_if(transactions.begin(), transactions.end(),
         [&](const StoredTransaction& transaction) { return sameControl(transaction.control, control); });

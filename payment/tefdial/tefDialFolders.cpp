@@ -1,4 +1,4 @@
-#include "payment/tefDialFolders.h"
+#include "payment/tefdial/tefDialFolders.h"
 
 #include "framework/fileIo.h"
 #include "payment/paymentText.h"
