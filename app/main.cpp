@@ -10,8 +10,8 @@
 #include "framework/libInterface.h"
 #include "framework/libInterfaceWindows.h"
 #include "payment/deploymentSettings.h"
+#include "payment/operatorScript.h"
 #include "payment/paymentJournal.h"
-#include "payment/simulatorScenario.h"
 #include "platform/lcl/application.h"
 #include "platform/lcl/displayPlatform.h"
 #include "platform/lcl/qtMessages.h"
@@ -66,10 +66,10 @@ TefArguments commandLine(int argc, char** argv)
 std::unique_ptr<ScriptedOperator> scriptedOperator()
 {
     try {
-        const std::optional<payment::Scenario> scenario = payment::loadDeploymentScenario();
-        if (!scenario || !scenario->unattended)
+        const std::optional<payment::OperatorScript> script = payment::loadDeploymentOperatorScript();
+        if (!script || !script->unattended)
             return nullptr;
-        return std::make_unique<ScriptedOperator>(scenario->operatorSteps, scenario->stepTimeout);
+        return std::make_unique<ScriptedOperator>(script->steps, script->stepTimeout);
     } catch (const std::exception&) {
         // The client reports an unusable scenario when the command uses it.
         return nullptr;

@@ -2,6 +2,8 @@
 
 #include "framework/textCodec.h"
 
+#include "framework/fileIo.h"
+#include "framework/libFiles.h"
 #include "framework/libInifile.h"
 #include "framework/libcrypt.h"
 #include "payment/paymentText.h"
@@ -82,6 +84,13 @@ DeploymentSettings loadDeploymentSettings()
 std::string deploymentScenarioSetting()
 {
     return trimmedText(ini_loadstring(fileName, section, "cenario", ""));
+}
+
+std::string scenarioPath(const std::string& setting)
+{
+    if (setting.empty() || fsPath(setting).is_absolute())
+        return setting;
+    return file_configfolder() + setting;
 }
 
 std::optional<std::string> screenEditorWord()

@@ -39,6 +39,10 @@ DeploymentSettings loadDeploymentSettings();
 // load replaces a key typed in the clear).
 std::string deploymentScenarioSetting();
 
+// Where the "cenario" setting points: a relative path is taken from the
+// configuration folder.
+std::string scenarioPath(const std::string& setting);
+
 // Stores the key enciphered (an empty key removes it).
 void saveAuthenticationKey(const std::string& key);
 

@@ -2,9 +2,9 @@
 
 #include "framework/liblog.h"
 #include "payment/paymentJournal.h"
-#include "payment/simulatorClient.h"
-#include "payment/simulatorScenario.h"
-#include "payment/tefDialClient.h"
+#include "payment/simulator/simulatorClient.h"
+#include "payment/simulator/simulatorScenario.h"
+#include "payment/tefdial/tefDialClient.h"
 
 namespace payment {
 

@@ -40,4 +40,18 @@ std::string formatReais(double amount)
     return std::string(negative ? "-" : "") + "R$ " + whole + "," + std::string(digits.substr(point + 1));
 }
 
+std::string_view controlDigits(std::string_view control)
+{
+    while (!control.empty() && (control.front() == '0' || control.front() == ' '))
+        control.remove_prefix(1);
+    while (!control.empty() && control.back() == ' ')
+        control.remove_suffix(1);
+    return control;
+}
+
+bool sameControl(std::string_view first, std::string_view second)
+{
+    return controlDigits(first) == controlDigits(second);
+}
+
 } // namespace payment

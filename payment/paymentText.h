@@ -13,4 +13,11 @@ std::string asciiLower(std::string_view text);
 // "R$ ?" for what is no number.
 std::string formatReais(double amount);
 
+// A control number without its leading zeros and the blanks around it, as
+// the terminal pads control numbers to 11 characters before passing them on.
+std::string_view controlDigits(std::string_view control);
+
+// Control numbers compare without their leading zeros.
+bool sameControl(std::string_view first, std::string_view second);
+
 } // namespace payment

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "payment/operatorScript.h"
 #include "payment/paymentJournal.h"
-#include "payment/simulatorScenario.h"
 
 #include <QElapsedTimer>
 #include <QObject>

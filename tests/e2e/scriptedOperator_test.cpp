@@ -9,7 +9,7 @@
 #include "framework/libInifile.h"
 #include "framework/libReport.h"
 #include "framework/libcrypt.h"
-#include "payment/simulatorScenario.h"
+#include "payment/simulator/simulatorScenario.h"
 #include "platform/lcl/controls.h"
 #include "support/testInstallation.h"
 #include "terminal/scriptedOperator.h"

@@ -1,7 +1,7 @@
 #include "framework/textCodec.h"
 #include "payment/paymentJournal.h"
 #include "payment/responseJson.h"
-#include "payment/simulatorScenario.h"
+#include "payment/simulator/simulatorScenario.h"
 #include "support/testInstallation.h"
 
 #include "childProcesses.h"

@@ -1,6 +1,6 @@
 #include "framework/textCodec.h"
-#include "payment/simulatorClient.h"
-#include "payment/simulatorStore.h"
+#include "payment/simulator/simulatorClient.h"
+#include "payment/simulator/simulatorStore.h"
 #include "support/testInstallation.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "payment/paymentText.h"
-#include "payment/simulatorReceipts.h"
+#include "payment/simulator/simulatorReceipts.h"
 
 #include <gtest/gtest.h>
 

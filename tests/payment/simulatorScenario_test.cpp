@@ -1,5 +1,5 @@
 #include "payment/responseJson.h"
-#include "payment/simulatorScenario.h"
+#include "payment/simulator/simulatorScenario.h"
 #include "support/testInstallation.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "payment/paymentClient.h"
-#include "payment/simulatorStore.h"
+#include "payment/simulator/simulatorStore.h"
 #include "support/testInstallation.h"
 
 #include "childProcesses.h"

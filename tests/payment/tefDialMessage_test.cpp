@@ -1,5 +1,5 @@
 #include "framework/textCodec.h"
-#include "payment/tefDialMessage.h"
+#include "payment/tefdial/tefDialMessage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "payment/tefDialSettings.h"
+#include "payment/tefdial/tefDialSettings.h"
 #include "support/testInstallation.h"
 
 #include <gtest/gtest.h>

@@ -1,25 +1,23 @@
 #include "managerScript.h"
 
 #include "managerMessage.h"
+#include "payment/strictJson.h"
 
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 namespace standin {
 namespace {
 
+using payment::StrictJson;
+
 [[noreturn]] void fail(const std::string& where, const std::string& problem)
 {
-    throw ScriptError(where + ": " + problem);
+    StrictJson::fail(where, problem);
 }
 
 std::string text(const QJsonValue& value, const std::string& where)
 {
-    if (!value.isString())
-        fail(where, "deve ser um texto");
-    return value.toString().toStdString();
+    return StrictJson::text(value, where);
 }
 
 int milliseconds(const QJsonValue& value, const std::string& where)
@@ -31,9 +29,7 @@ int milliseconds(const QJsonValue& value, const std::string& where)
 
 bool flag(const QJsonValue& value, const std::string& where)
 {
-    if (!value.isBool())
-        fail(where, "deve ser true ou false");
-    return value.toBool();
+    return StrictJson::boolean(value, where);
 }
 
 ScriptedLines lines(const QJsonValue& value, const std::string& where)
@@ -47,7 +43,7 @@ ScriptedLines lines(const QJsonValue& value, const std::string& where)
         fail(where, "deve ser uma lista de linhas ou false");
     const QJsonArray list = value.toArray();
     for (qsizetype index = 0; index < list.size(); ++index)
-        read.lines.push_back(text(list.at(index), where + "[" + std::to_string(index) + "]"));
+        read.lines.push_back(text(list.at(index), StrictJson::element(where, index)));
     read.given = true;
     return read;
 }
@@ -67,7 +63,7 @@ std::vector<std::string> omitted(const QJsonValue& value, const std::string& whe
     std::vector<std::string> names;
     const QJsonArray list = value.toArray();
     for (qsizetype index = 0; index < list.size(); ++index) {
-        const std::string path = where + "[" + std::to_string(index) + "]";
+        const std::string path = StrictJson::element(where, index);
         if (!list.at(index).isString())
             fail(path, "deve ser um campo NNN-NNN");
         names.push_back(fieldName(list.at(index).toString(), path));
@@ -82,7 +78,7 @@ std::vector<std::pair<std::string, std::string>> fields(const QJsonValue& value,
     std::vector<std::pair<std::string, std::string>> read;
     const QJsonObject json = value.toObject();
     for (auto field = json.begin(); field != json.end(); ++field) {
-        const std::string path = where + "." + field.key().toStdString();
+        const std::string path = StrictJson::member(where, field.key().toStdString());
         const std::string name = fieldName(field.key(), path);
         // The response always ends in "999-999 = 0"; "omit" leaves it out.
         if (name == "999-999")
@@ -100,7 +96,7 @@ ScriptedAnswer readAnswer(const QJsonValue& value, const std::string& where)
     const QJsonObject json = value.toObject();
     for (auto entry = json.begin(); entry != json.end(); ++entry) {
         const std::string name = entry.key().toStdString();
-        const std::string path = where + "." + name;
+        const std::string path = StrictJson::member(where, name);
         const QJsonValue given = entry.value();
         if (name == "acknowledge")
             answer.acknowledge = flag(given, path);
@@ -138,8 +134,7 @@ ScriptedAnswer readAnswer(const QJsonValue& value, const std::string& where)
             answer.spelling = text(given, path);
             if (answer.spelling != "upper" && answer.spelling != "lower")
                 fail(path, "deve ser \"upper\" ou \"lower\"");
-        }
-        else if (name == "lockFor")
+        } else if (name == "lockFor")
             answer.lockFor = milliseconds(given, path);
         else if (name == "writeInPlace")
             answer.writeInPlace = milliseconds(given, path);
@@ -152,15 +147,9 @@ ScriptedAnswer readAnswer(const QJsonValue& value, const std::string& where)
     return answer;
 }
 
-} // namespace
-
-Script parseScript(std::string_view json)
+Script readScript(std::string_view json)
 {
-    QJsonParseError error {};
-    const QJsonDocument document
-        = QJsonDocument::fromJson(QByteArray(json.data(), static_cast<qsizetype>(json.size())), &error);
-    if (error.error != QJsonParseError::NoError)
-        throw ScriptError("JSON inválido: " + error.errorString().toStdString());
+    const QJsonDocument document = payment::parseStrictJson(json);
     if (!document.isObject())
         throw ScriptError("o roteiro deve ser um objeto JSON");
     Script script;
@@ -171,10 +160,20 @@ Script parseScript(std::string_view json)
             fail(operation, "deve ser uma lista de respostas");
         const QJsonArray list = entry.value().toArray();
         for (qsizetype index = 0; index < list.size(); ++index)
-            script.answers[operation].push_back(
-                readAnswer(list.at(index), operation + "[" + std::to_string(index) + "]"));
+            script.answers[operation].push_back(readAnswer(list.at(index), StrictJson::element(operation, index)));
     }
     return script;
+}
+
+} // namespace
+
+Script parseScript(std::string_view json)
+{
+    try {
+        return readScript(json);
+    } catch (const payment::StrictJsonError& failure) {
+        throw ScriptError(failure.what());
+    }
 }
 
 Script loadScript(const std::string& path)

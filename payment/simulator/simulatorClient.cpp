@@ -1,11 +1,11 @@
-#include "payment/simulatorClient.h"
+#include "payment/simulator/simulatorClient.h"
 
 #include "framework/taxNumber.h"
 #include "payment/deploymentSettings.h"
 #include "payment/paymentText.h"
 #include "payment/responseJson.h"
-#include "payment/simulatorReceipts.h"
-#include "payment/simulatorStore.h"
+#include "payment/simulator/simulatorReceipts.h"
+#include "payment/simulator/simulatorStore.h"
 #include "platform/clock.h"
 #include "platform/systemLocale.h"
 

@@ -1,4 +1,4 @@
-#include "payment/tefDialClient.h"
+#include "payment/tefdial/tefDialClient.h"
 
 #include "framework/decimalText.h"
 #include "framework/liblog.h"
@@ -228,8 +228,7 @@ bool TefDialClient::withdrawIfUntaken(const std::string& identification)
     const std::optional<Message> untaken = folders_.untakenRequest();
     if (!untaken || untaken->identification() != identification)
         return false;
-    folders_.withdrawRequest();
-    return true;
+    return folders_.withdrawRequest();
 }
 
 void TefDialClient::handOver(const Message& request)
@@ -282,9 +281,10 @@ void TefDialClient::settleLeftovers()
     TefDialStore& kept = store();
     const TefDialStore before = kept;
     // A request of an earlier run that the manager never took (the run was
-    // killed writing it, or the manager was down): it never happened.
-    if (const std::optional<Message> untaken = folders_.untakenRequest()) {
-        folders_.withdrawRequest();
+    // killed writing it, or the manager was down): it never happened. One
+    // the manager takes while it is being taken back is the manager's.
+    const std::optional<Message> untaken = folders_.untakenRequest();
+    if (untaken && folders_.withdrawRequest()) {
         const std::string identification = untaken->identification();
         if (kept.awaited && kept.awaited->identification == identification)
             kept.awaited.reset();

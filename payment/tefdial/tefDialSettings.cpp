@@ -1,4 +1,4 @@
-#include "payment/tefDialSettings.h"
+#include "payment/tefdial/tefDialSettings.h"
 
 #include "framework/fileIo.h"
 #include "framework/libFiles.h"

@@ -1,17 +1,14 @@
-#include "payment/simulatorStore.h"
+#include "payment/simulator/simulatorStore.h"
 
-#include "framework/fileIo.h"
 #include "framework/libFiles.h"
+#include "payment/jsonStore.h"
 #include "payment/paymentClient.h"
 #include "payment/paymentText.h"
 #include "payment/responseJson.h"
 #include "platform/fileLock.h"
-#include "platform/fileReplace.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonParseError>
 
 #include <algorithm>
 
@@ -102,15 +99,6 @@ StoredTransaction fromJson(const QJsonObject& json)
     return transaction;
 }
 
-std::string_view withoutLeadingZeros(std::string_view control)
-{
-    while (!control.empty() && (control.front() == '0' || control.front() == ' '))
-        control.remove_prefix(1);
-    while (!control.empty() && control.back() == ' ')
-        control.remove_suffix(1);
-    return control;
-}
-
 void saveSimulatorStore(SimulatorStore store)
 {
     if (store.transactions.size() > storedTransactionCap) {
@@ -130,20 +118,14 @@ void saveSimulatorStore(SimulatorStore store)
             QJsonObject { { field("controle"), qtText(store.pending->control) },
                 { field("operacao"), store.pending->cancellation ? field("cancelamento") : field("pagamento") } });
     }
-    platform::replaceFile(
-        storePath(), QJsonDocument(root).toJson(QJsonDocument::Indented).toStdString(), platform::Durability::Synced);
+    replaceJsonStore(storePath(), root);
 }
 
 } // namespace
 
-bool sameControl(std::string_view first, std::string_view second)
-{
-    return withoutLeadingZeros(first) == withoutLeadingZeros(second);
-}
-
 StoredTransaction* SimulatorStore::find(std::string_view control)
 {
-    if (withoutLeadingZeros(control).empty())
+    if (controlDigits(control).empty())
         return nullptr;
     const auto found = std::find_if(transactions.begin(), transactions.end(),
         [&](const StoredTransaction& transaction) { return sameControl(transaction.control, control); });
@@ -159,18 +141,15 @@ std::int64_t SimulatorStore::advanceSequence()
 SimulatorStore loadSimulatorStore()
 {
     const std::string path = storePath();
-    const std::optional<std::string> bytes = readFileBytes(path);
+    const std::optional<QJsonObject> read = readJsonStore(path, [&](const std::string&) {
+        return "O arquivo do simulador \"" + path
+            + "\" está danificado; apague-o para o simulador recomeçar sem transações.";
+    });
     SimulatorStore store;
-    if (!bytes)
+    if (!read)
         return store;
 
-    QJsonParseError error {};
-    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(*bytes), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        throw PaymentError("O arquivo do simulador \"" + path
-            + "\" está danificado; apague-o para o simulador recomeçar sem transações.");
-
-    const QJsonObject root = document.object();
+    const QJsonObject& root = *read;
     store.sequence = root.value(field("sequencia")).toInteger();
     store.lastControl = utf8Text(root.value(field("ultimo")).toString());
     if (const QJsonValue pending = root.value(field("pendente")); pending.isObject()) {

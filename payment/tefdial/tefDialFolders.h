@@ -1,6 +1,6 @@
 #pragma once
 
-#include "payment/tefDialMessage.h"
+#include "payment/tefdial/tefDialMessage.h"
 
 #include <optional>
 #include <string>
@@ -42,8 +42,9 @@ public:
     // The request the manager has not taken yet (still in the request
     // folder, or left under its temporary name by a run that was killed).
     std::optional<Message> untakenRequest() const;
-    // Takes back a request the manager has not taken.
-    void withdrawRequest() const;
+    // Takes back a request the manager has not taken: true when it was
+    // still there to take back, false when the manager took it first.
+    bool withdrawRequest() const;
 
     Answer acknowledgement() const;
     Answer response() const;

@@ -1,4 +1,4 @@
-#include "payment/tefDialFolders.h"
+#include "payment/tefdial/tefDialFolders.h"
 
 #include "framework/fileIo.h"
 #include "payment/paymentText.h"
@@ -98,10 +98,23 @@ std::optional<Message> Folders::untakenRequest() const
     return std::nullopt;
 }
 
-void Folders::withdrawRequest() const
+bool Folders::withdrawRequest() const
 {
-    remove(requestFolder_, requestName);
-    remove(requestFolder_, temporaryRequestName);
+    bool withdrawn = false;
+    // The manager may take the request in place at any moment: it is moved
+    // aside in one step, under the temporary name the manager never reads,
+    // and counts as taken back only when that step found it.
+    if (const std::optional<std::string> path = findFile(requestFolder_, requestName)) {
+        std::error_code error;
+        std::filesystem::rename(fsPath(*path), fsPath(requestFolder_) / fsPath(std::string(temporaryRequestName)), error);
+        withdrawn = !error;
+    }
+    // One left under the temporary name was never the manager's.
+    if (findFile(requestFolder_, temporaryRequestName)) {
+        remove(requestFolder_, temporaryRequestName);
+        withdrawn = true;
+    }
+    return withdrawn;
 }
 
 Answer Folders::acknowledgement() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "payment/deploymentSettings.h"
+#include "payment/operatorScript.h"
 #include "payment/paymentClient.h"
 
 #include <chrono>
@@ -13,7 +14,8 @@
 
 // A scenario scripts the simulator for an unattended run: the result codes of
 // operations, the responses of Iterate, the pin-pad texts, the recharge lists
-// and outcome, and the steps of the operator robot. It is a UTF-8 JSON file;
+// and outcome, and the steps of the operator robot (read by the robot's own
+// reader, payment/operatorScript.h). It is a UTF-8 JSON file;
 // whatever it leaves out keeps the simulator's built-in behaviour. Reading is
 // strict (unknown names and wrong types are errors), so that a typing mistake
 // in a scenario is reported instead of silently testing something else.
@@ -45,57 +47,6 @@ struct ScriptedRecharge {
     std::optional<std::string> throwMessage;
 };
 
-// Same: the modal window the step before acted on, in front again.
-enum class OperatorTarget { Modal, Main, Same, Progress };
-
-enum class OperatorKey {
-    Enter,
-    Escape,
-    Tab,
-    F1,
-    F2,
-    F3,
-    F4,
-    F5,
-    F6,
-    F7,
-    F8,
-    F9,
-    F10,
-    F11,
-    F12,
-    Space,
-    Backspace,
-    Delete,
-    Home,
-    End,
-    Up,
-    Down,
-    Left,
-    Right,
-};
-
-std::string_view operatorKeyName(OperatorKey key);
-std::optional<OperatorKey> operatorKeyFromName(std::string_view name);
-
-// One step of the operator robot; every field is optional and its meaning
-// belongs to the robot.
-struct OperatorStep {
-    std::optional<OperatorTarget> target;
-    std::optional<std::string> message;
-    std::optional<std::string> control;
-    std::optional<std::string> select;
-    std::optional<std::string> text;
-    std::optional<OperatorKey> key;
-    // Empty the control before the text is typed.
-    bool clear = false;
-};
-
-// Far beyond the wait of any step in an operation of the simulator, short
-// enough that a scenario waiting for a window that never comes fails a PDV's
-// automated test instead of holding it.
-inline constexpr std::chrono::milliseconds defaultStepTimeout { 60000 };
-
 // Name under which the "iterate" responses serve every starting operation
 // that has no list of its own.
 inline constexpr std::string_view anyOperation = "*";
@@ -124,10 +75,6 @@ struct Scenario {
 // Throws ScenarioError.
 Scenario parseScenario(std::string_view json);
 Scenario loadScenario(const std::string& path);
-
-// Where the "cenario" setting points: a relative path is taken from the
-// configuration folder.
-std::string scenarioPath(const std::string& setting);
 
 // The deployment's scenario, or nothing when it names none. Throws
 // ScenarioError.

@@ -1,106 +1,16 @@
-#include "payment/simulatorScenario.h"
+#include "payment/simulator/simulatorScenario.h"
 
 #include "framework/fileIo.h"
-#include "framework/libFiles.h"
 #include "payment/responseJson.h"
-
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QJsonParseError>
+#include "payment/strictJson.h"
 
 #include <cmath>
-#include <initializer_list>
-#include <limits>
 
 namespace payment {
 
 namespace {
 
-constexpr std::string_view keyNames[] = { "Enter", "Escape", "Tab", "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8",
-    "F9", "F10", "F11", "F12", "Space", "Backspace", "Delete", "Home", "End", "Up", "Down", "Left", "Right" };
-
-// Reads one JSON value after another, naming the place of each problem the
-// way a person finds it in the file: operator[2].key, iterate.PayDebit[0].kind.
-class Reader {
-public:
-    [[noreturn]] static void fail(const std::string& path, const std::string& problem)
-    {
-        throw ScenarioError(path.empty() ? problem : path + ": " + problem);
-    }
-
-    static std::string member(const std::string& path, std::string_view name)
-    {
-        return path.empty() ? std::string(name) : path + "." + std::string(name);
-    }
-
-    static std::string element(const std::string& path, qsizetype index)
-    {
-        return path + "[" + std::to_string(index) + "]";
-    }
-
-    static QJsonObject object(
-        const QJsonValue& value, const std::string& path, std::initializer_list<std::string_view> allowedNames)
-    {
-        if (!value.isObject())
-            fail(path, "deve ser um objeto");
-        const QJsonObject json = value.toObject();
-        for (auto entry = json.begin(); entry != json.end(); ++entry) {
-            const std::string name = utf8Text(entry.key());
-            bool known = false;
-            std::string list;
-            for (const std::string_view allowed : allowedNames) {
-                known = known || name == allowed;
-                list += (list.empty() ? "" : ", ") + std::string(allowed);
-            }
-            if (!known)
-                fail(member(path, name), "campo desconhecido (use " + list + ")");
-        }
-        return json;
-    }
-
-    static QJsonArray array(const QJsonValue& value, const std::string& path)
-    {
-        if (!value.isArray())
-            fail(path, "deve ser uma lista");
-        return value.toArray();
-    }
-
-    static std::string text(const QJsonValue& value, const std::string& path)
-    {
-        if (!value.isString())
-            fail(path, "deve ser um texto");
-        return utf8Text(value.toString());
-    }
-
-    static double number(const QJsonValue& value, const std::string& path)
-    {
-        if (!value.isDouble())
-            fail(path, "deve ser um número");
-        return value.toDouble();
-    }
-
-    template <typename Integer> static Integer integer(const QJsonValue& value, const std::string& path)
-    {
-        const double number = value.isDouble() ? value.toDouble() : 0.5;
-        // The upper bound is exclusive: 2^63 itself is representable as a
-        // double but not as a 64-bit integer.
-        if (number != std::floor(number) || number < static_cast<double>(std::numeric_limits<Integer>::min())
-            || number >= -static_cast<double>(std::numeric_limits<Integer>::min()))
-            fail(path, "deve ser um número inteiro");
-        return static_cast<Integer>(number);
-    }
-
-    static bool boolean(const QJsonValue& value, const std::string& path)
-    {
-        if (!value.isBool())
-            fail(path, "deve ser true ou false");
-        return value.toBool();
-    }
-
-    // The value of an optional member, or undefined when it is absent.
-    static QJsonValue optional(const QJsonObject& json, const char* name) { return json.value(QLatin1String(name)); }
-};
+using Reader = StrictJson;
 
 std::optional<std::string> optionalText(const QJsonObject& json, const char* name, const std::string& path)
 {
@@ -302,93 +212,9 @@ void readRecharge(const QJsonValue& value, Scenario& scenario)
     scenario.recharge = std::move(recharge);
 }
 
-OperatorStep readStep(const QJsonValue& value, const std::string& path)
+Scenario readScenario(std::string_view content)
 {
-    const QJsonObject json
-        = Reader::object(value, path, { "target", "message", "control", "select", "text", "key", "clear" });
-    OperatorStep step;
-    if (const std::optional<std::string> target = optionalText(json, "target", path)) {
-        if (*target == "modal")
-            step.target = OperatorTarget::Modal;
-        else if (*target == "main")
-            step.target = OperatorTarget::Main;
-        else if (*target == "same")
-            step.target = OperatorTarget::Same;
-        else if (*target == "progress")
-            step.target = OperatorTarget::Progress;
-        else
-            Reader::fail(Reader::member(path, "target"),
-                "alvo desconhecido \"" + *target + "\" (use modal, main, same ou progress)");
-    }
-    step.message = optionalText(json, "message", path);
-    step.control = optionalText(json, "control", path);
-    step.select = optionalText(json, "select", path);
-    step.text = optionalText(json, "text", path);
-    if (const std::optional<std::string> key = optionalText(json, "key", path)) {
-        step.key = operatorKeyFromName(*key);
-        if (!step.key)
-            Reader::fail(Reader::member(path, "key"),
-                "tecla desconhecida \"" + *key
-                    + "\" (use Enter, Escape, Tab, F1 a F12, Space, Backspace, Delete, Home, End, Up, Down, Left ou "
-                      "Right)");
-    }
-    if (const QJsonValue clear = Reader::optional(json, "clear"); !clear.isUndefined())
-        step.clear = Reader::boolean(clear, Reader::member(path, "clear"));
-    return step;
-}
-
-// Line and column of a byte offset, counted the way an editor shows them.
-std::string place(std::string_view json, qsizetype offset)
-{
-    size_t line = 1;
-    size_t column = 1;
-    for (size_t index = 0; index < json.size() && index < static_cast<size_t>(offset); ++index) {
-        if (json[index] == '\n') {
-            ++line;
-            column = 1;
-        } else if ((static_cast<unsigned char>(json[index]) & 0xC0) != 0x80) {
-            ++column;
-        }
-    }
-    return "linha " + std::to_string(line) + ", coluna " + std::to_string(column);
-}
-
-} // namespace
-
-std::string_view operatorKeyName(OperatorKey key)
-{
-    return keyNames[static_cast<size_t>(key)];
-}
-
-std::optional<OperatorKey> operatorKeyFromName(std::string_view name)
-{
-    for (size_t index = 0; index < std::size(keyNames); ++index) {
-        if (keyNames[index] == name)
-            return static_cast<OperatorKey>(index);
-    }
-    return std::nullopt;
-}
-
-const std::vector<ScriptedResponse>* Scenario::responsesFor(Operation operation) const
-{
-    auto found = iterate.find(operationName(operation));
-    if (found == iterate.end())
-        found = iterate.find(anyOperation);
-    return found == iterate.end() ? nullptr : &found->second;
-}
-
-Scenario parseScenario(std::string_view content)
-{
-    // Editors on Windows like to start a UTF-8 file with a byte order mark.
-    constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
-    if (content.substr(0, byteOrderMark.size()) == byteOrderMark)
-        content.remove_prefix(byteOrderMark.size());
-
-    QJsonParseError error {};
-    const QJsonDocument document = QJsonDocument::fromJson(
-        QByteArray::fromRawData(content.data(), static_cast<qsizetype>(content.size())), &error);
-    if (error.error != QJsonParseError::NoError)
-        throw ScenarioError("JSON inválido na " + place(content, error.offset) + ": " + utf8Text(error.errorString()));
+    const QJsonDocument document = parseStrictJson(content);
     if (!document.isObject())
         throw ScenarioError("o cenário deve ser um objeto JSON");
 
@@ -424,20 +250,30 @@ Scenario parseScenario(std::string_view content)
     }
     if (const QJsonValue recharge = Reader::optional(root, "recharge"); !recharge.isUndefined())
         readRecharge(recharge, scenario);
-    if (const QJsonValue steps = Reader::optional(root, "operator"); !steps.isUndefined()) {
-        scenario.unattended = true;
-        const QJsonArray list = Reader::array(steps, "operator");
-        for (qsizetype index = 0; index < list.size(); ++index)
-            scenario.operatorSteps.push_back(readStep(list.at(index), Reader::element("operator", index)));
-    }
-    if (const QJsonValue timeout = Reader::optional(root, "stepTimeout"); !timeout.isUndefined()) {
-        // Seconds, fractions allowed; a day at the most, which no test means.
-        const double seconds = Reader::number(timeout, "stepTimeout");
-        if (!(seconds > 0 && seconds <= 86400))
-            Reader::fail("stepTimeout", "deve ser um número de segundos maior que zero e de no máximo 86400");
-        scenario.stepTimeout = std::chrono::milliseconds(static_cast<std::int64_t>(seconds * 1000 + 0.5));
-    }
+    OperatorScript robot = readOperatorScript(root);
+    scenario.operatorSteps = std::move(robot.steps);
+    scenario.unattended = robot.unattended;
+    scenario.stepTimeout = robot.stepTimeout;
     return scenario;
+}
+
+} // namespace
+
+const std::vector<ScriptedResponse>* Scenario::responsesFor(Operation operation) const
+{
+    auto found = iterate.find(operationName(operation));
+    if (found == iterate.end())
+        found = iterate.find(anyOperation);
+    return found == iterate.end() ? nullptr : &found->second;
+}
+
+Scenario parseScenario(std::string_view content)
+{
+    try {
+        return readScenario(content);
+    } catch (const StrictJsonError& failure) {
+        throw ScenarioError(failure.what());
+    }
 }
 
 Scenario loadScenario(const std::string& path)
@@ -455,13 +291,6 @@ Scenario loadScenario(const std::string& path)
     } catch (const ScenarioError& failure) {
         throw ScenarioError("Cenário do simulador \"" + path + "\" inválido: " + failure.what());
     }
-}
-
-std::string scenarioPath(const std::string& setting)
-{
-    if (setting.empty() || fsPath(setting).is_absolute())
-        return setting;
-    return file_configfolder() + setting;
 }
 
 std::optional<Scenario> loadDeploymentScenario(const DeploymentSettings& settings)

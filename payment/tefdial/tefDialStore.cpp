@@ -1,14 +1,12 @@
-#include "payment/tefDialStore.h"
+#include "payment/tefdial/tefDialStore.h"
 
-#include "framework/fileIo.h"
 #include "framework/libFiles.h"
+#include "payment/jsonStore.h"
 #include "payment/paymentClient.h"
+#include "payment/paymentText.h"
 #include "payment/responseJson.h"
-#include "payment/simulatorStore.h"
-#include "platform/fileReplace.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <algorithm>
@@ -78,10 +76,15 @@ TefDialSale saleFromJson(const QJsonObject& json)
     return sale;
 }
 
+std::string damagedMessage(const std::string& problem)
+{
+    return "O arquivo \"" + std::string(tefDialStoreFileName) + "\" do cliente TEF Discado está danificado (" + problem
+        + "); corrija-o ou apague-o.";
+}
+
 [[noreturn]] void damaged(const std::string& problem)
 {
-    throw PaymentError("O arquivo \"" + std::string(tefDialStoreFileName)
-        + "\" do cliente TEF Discado está danificado (" + problem + "); corrija-o ou apague-o.");
+    throw PaymentError(damagedMessage(problem));
 }
 
 } // namespace
@@ -106,15 +109,11 @@ void TefDialStore::keep(const TefDialSale& sale)
 
 TefDialStore loadTefDialStore()
 {
-    const std::optional<std::string> bytes = readFileBytes(storePath());
+    const std::optional<QJsonObject> read = readJsonStore(storePath(), damagedMessage);
     TefDialStore store;
-    if (!bytes)
+    if (!read)
         return store;
-    QJsonParseError error {};
-    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(*bytes), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        damaged(utf8Text(error.errorString()));
-    const QJsonObject root = document.object();
+    const QJsonObject& root = *read;
     store.sequence = root.value(field("sequencia")).toInteger();
     if (const QJsonValue awaited = root.value(field("aguardando")); awaited.isObject()) {
         const QJsonObject json = awaited.toObject();
@@ -176,8 +175,7 @@ void saveTefDialStore(const TefDialStore& store)
     for (const TefDialSale& sale : store.sales)
         sales.append(toJson(sale));
     root.insert(field("vendas"), sales);
-    platform::replaceFile(
-        storePath(), QJsonDocument(root).toJson(QJsonDocument::Indented).toStdString(), platform::Durability::Synced);
+    replaceJsonStore(storePath(), root);
 }
 
 } // namespace payment

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "payment/paymentClient.h"
-#include "payment/simulatorScenario.h"
+#include "payment/simulator/simulatorScenario.h"
 
 #include <deque>
 #include <functional>

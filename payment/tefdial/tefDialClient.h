@@ -1,9 +1,9 @@
 #pragma once
 
 #include "payment/paymentClient.h"
-#include "payment/tefDialFolders.h"
-#include "payment/tefDialSettings.h"
-#include "payment/tefDialStore.h"
+#include "payment/tefdial/tefDialFolders.h"
+#include "payment/tefdial/tefDialSettings.h"
+#include "payment/tefdial/tefDialStore.h"
 #include "platform/folderWatch.h"
 
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "payment/tefDialMessage.h"
+#include "payment/tefdial/tefDialMessage.h"
 
 #include "framework/libString.h"
 #include "framework/textCodec.h"

@@ -1,4 +1,4 @@
-#include "payment/simulatorReceipts.h"
+#include "payment/simulator/simulatorReceipts.h"
 
 #include "framework/textCodec.h"
 #include "payment/paymentText.h"

@@ -83,10 +83,6 @@ struct SimulatorStore {
     bool operator==(const SimulatorStore&) const = default;
 };
 
-// Control numbers compare without their leading zeros, as the terminal pads
-// them to 11 characters before passing them on.
-bool sameControl(std::string_view first, std::string_view second);
-
 // A missing file is an empty store. A damaged one throws PaymentError rather
 // than being overwritten. The file is only ever replaced as a whole, so this
 // sees one saved state without taking the lock.

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+
+#include <cmath>
+#include <initializer_list>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+// A strict reader of the JSON files people write by hand to script a run:
+// unknown names and wrong types are errors, each naming its place the way a
+// person finds it in the file (operator[2].key, iterate.PayDebit[0].kind),
+// so that a typing mistake is reported instead of silently testing something
+// else. It knows no payment protocol; the stand-in manager reads its script
+// with it too.
+
+namespace payment {
+
+// What is wrong and where; readers of a particular file turn it into their
+// own error.
+class StrictJsonError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Throws StrictJsonError naming the line and column of a syntax error. A
+// UTF-8 byte order mark, which editors on Windows like to start a file with,
+// is skipped.
+QJsonDocument parseStrictJson(std::string_view content);
+
+// Line and column of a byte offset, counted the way an editor shows them.
+std::string jsonPlace(std::string_view json, qsizetype offset);
+
+class StrictJson {
+public:
+    // The problem, after its place unless the place is the whole document.
+    [[noreturn]] static void fail(const std::string& path, const std::string& problem);
+
+    static std::string member(const std::string& path, std::string_view name);
+    static std::string element(const std::string& path, qsizetype index);
+
+    // An object whose names are all among the allowed ones.
+    static QJsonObject object(
+        const QJsonValue& value, const std::string& path, std::initializer_list<std::string_view> allowedNames);
+    static QJsonArray array(const QJsonValue& value, const std::string& path);
+    static std::string text(const QJsonValue& value, const std::string& path);
+    static double number(const QJsonValue& value, const std::string& path);
+    static bool boolean(const QJsonValue& value, const std::string& path);
+
+    template <typename Integer> static Integer integer(const QJsonValue& value, const std::string& path)
+    {
+        const double number = value.isDouble() ? value.toDouble() : 0.5;
+        // The upper bound is exclusive: 2^63 itself is representable as a
+        // double but not as a 64-bit integer.
+        if (number != std::floor(number) || number < static_cast<double>(std::numeric_limits<Integer>::min())
+            || number >= -static_cast<double>(std::numeric_limits<Integer>::min()))
+            fail(path, "deve ser um número inteiro");
+        return static_cast<Integer>(number);
+    }
+
+    // The value of an optional member, or undefined when it is absent.
+    static QJsonValue optional(const QJsonObject& json, const char* name) { return json.value(QLatin1String(name)); }
+};
+
+} // namespace payment
