@@ -1,6 +1,6 @@
 #include "framework/libDialogs.h"
 
-#include "framework/textCodec.h"
+#include "framework/libString.h"
 
 #include "framework/decimalText.h"
 #include "framework/libForms.h"

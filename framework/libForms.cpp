@@ -1,6 +1,5 @@
 #include "framework/libForms.h"
 
-#include "framework/textCodec.h"
 
 #include "framework/libControls.h"
 #include "framework/libIcones.h"

@@ -1,6 +1,8 @@
 #include "framework/libInterface.h"
 
+#include "framework/enumNames.h"
 #include "framework/libInifile.h"
+#include "framework/libString.h"
 #include "framework/liblog.h"
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 #include <cmath>
 #include <cstdint>
 #include <iterator>
-#include <span>
 #include <stdexcept>
 #include <string>
 
@@ -186,37 +187,36 @@ static_assert(std::size(borderNames) == tboBordasLargas + 1);
 static_assert(std::size(backgroundNames) == tbDuo1 + 1);
 static_assert(std::size(themeColors) == tcXanadu + 1);
 
-std::span<const std::string_view> memberNames(TVJThemeColorStyle)
-{
-    return colorStyleNames;
-}
-std::span<const std::string_view> memberNames(TVJThemeFont)
-{
-    return fontNames;
-}
-std::span<const std::string_view> memberNames(TVJThemeRound)
-{
-    return roundNames;
-}
-std::span<const std::string_view> memberNames(TVJThemeBorder)
-{
-    return borderNames;
-}
-std::span<const std::string_view> memberNames(TVJThemeBackground)
-{
-    return backgroundNames;
-}
-std::span<const std::string_view> memberNames(TVJThemeColor)
-{
-    return themeColorNames;
-}
+constexpr auto colorStyleTable = enumNamesInOrder<TVJThemeColorStyle>(colorStyleNames);
+constexpr auto fontTable = enumNamesInOrder<TVJThemeFont>(fontNames);
+constexpr auto roundTable = enumNamesInOrder<TVJThemeRound>(roundNames);
+constexpr auto borderTable = enumNamesInOrder<TVJThemeBorder>(borderNames);
+constexpr auto backgroundTable = enumNamesInOrder<TVJThemeBackground>(backgroundNames);
+constexpr auto themeColorTable = enumNamesInOrder<TVJThemeColor>(themeColorNames);
 
-// Member names are plain ASCII, so only ASCII letters fold; a value with
-// other letters can name no member anyway.
-bool sameTextIgnoringCase(std::string_view left, std::string_view right)
+constexpr const auto& memberNames(TVJThemeColorStyle)
 {
-    const auto upper = [](char letter) { return letter >= 'a' && letter <= 'z' ? letter - 'a' + 'A' : letter; };
-    return std::ranges::equal(left, right, [&](char a, char b) { return upper(a) == upper(b); });
+    return colorStyleTable;
+}
+constexpr const auto& memberNames(TVJThemeFont)
+{
+    return fontTable;
+}
+constexpr const auto& memberNames(TVJThemeRound)
+{
+    return roundTable;
+}
+constexpr const auto& memberNames(TVJThemeBorder)
+{
+    return borderTable;
+}
+constexpr const auto& memberNames(TVJThemeBackground)
+{
+    return backgroundTable;
+}
+constexpr const auto& memberNames(TVJThemeColor)
+{
+    return themeColorTable;
 }
 
 TColor themeColorOf(TVJThemeColor color)
@@ -326,20 +326,14 @@ template <TVJThemeEnumeration Enum> Enum loadMember(const std::string& key, Enum
 
 template <TVJThemeEnumeration Enum> std::string_view int_membername(Enum member)
 {
-    const std::span<const std::string_view> names = memberNames(member);
-    if (member < 0 || static_cast<size_t>(member) >= names.size())
-        return {};
-    return names[static_cast<size_t>(member)];
+    return enumNameOf(memberNames(member), member).value_or(std::string_view());
 }
 
+// Member names are plain ASCII, so only ASCII letters fold; a value with
+// other letters can name no member anyway.
 template <TVJThemeEnumeration Enum> std::optional<Enum> int_findmember(std::string_view name)
 {
-    const std::span<const std::string_view> names = memberNames(Enum {});
-    const auto found
-        = std::ranges::find_if(names, [&](std::string_view member) { return sameTextIgnoringCase(member, name); });
-    if (found == names.end())
-        return std::nullopt;
-    return static_cast<Enum>(found - names.begin());
+    return enumValueOf(memberNames(Enum {}), name, sameAsciiName);
 }
 
 template std::string_view int_membername(TVJThemeColorStyle);

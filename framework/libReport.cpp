@@ -1,6 +1,7 @@
 #include "framework/libReport.h"
 
 #include "framework/decimalText.h"
+#include "framework/enumNames.h"
 #include "framework/libDialogs.h"
 #include "framework/libForms.h"
 #include "framework/libInifile.h"
@@ -37,13 +38,15 @@ report::Alignment alignmentOf(std::uint8_t alignment)
 {
     return alignment <= 3 ? static_cast<report::Alignment>(alignment) : report::Alignment::Left;
 }
-template <size_t Count> int indexOfName(const std::array<std::string_view, Count>& names, const std::string& name)
+constexpr auto cupomStyleTable = enumNamesInOrder<TVJCupomStyle>(cupomStyleNames);
+constexpr auto cupomPageCutTable = enumNamesInOrder<TVJCupomPageCut>(cupomPageCutNames);
+
+// A name no member has reads as the ordinal -1, a value of neither
+// enumeration, which every later use of the setting treats as none of them.
+template <typename Enum, size_t Count>
+Enum memberOrNone(const std::array<EnumName<Enum>, Count>& table, const std::string& name)
 {
-    for (size_t index = 0; index < Count; ++index) {
-        if (sameAsciiName(names[index], name))
-            return static_cast<int>(index);
-    }
-    return -1;
+    return enumValueOf(table, name, sameAsciiName).value_or(static_cast<Enum>(-1));
 }
 
 // Restores the report's font size when the control is placed, also when
@@ -423,28 +426,22 @@ void TVJReport::rep_beforeprintband(platform::report::Band&, bool& printIt)
 
 TVJCupomStyle cupom_stylefromname(const std::string& name)
 {
-    return static_cast<TVJCupomStyle>(indexOfName(cupomStyleNames, name));
+    return memberOrNone(cupomStyleTable, name);
 }
 
 TVJCupomPageCut cupom_pagecutfromname(const std::string& name)
 {
-    return static_cast<TVJCupomPageCut>(indexOfName(cupomPageCutNames, name));
+    return memberOrNone(cupomPageCutTable, name);
 }
 
 std::string cupom_stylename(TVJCupomStyle style)
 {
-    const int index = static_cast<int>(style);
-    return index >= 0 && index < static_cast<int>(cupomStyleNames.size())
-        ? std::string(cupomStyleNames[static_cast<size_t>(index)])
-        : std::string();
+    return std::string(enumNameOf(cupomStyleTable, style).value_or(std::string_view()));
 }
 
 std::string cupom_pagecutname(TVJCupomPageCut pagecut)
 {
-    const int index = static_cast<int>(pagecut);
-    return index >= 0 && index < static_cast<int>(cupomPageCutNames.size())
-        ? std::string(cupomPageCutNames[static_cast<size_t>(index)])
-        : std::string();
+    return std::string(enumNameOf(cupomPageCutTable, pagecut).value_or(std::string_view()));
 }
 
 namespace {

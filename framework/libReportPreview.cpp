@@ -7,7 +7,7 @@
 #include "framework/libInterfaceWindows.h"
 #include "framework/libSystem.h"
 #include "framework/reportLog.h"
-#include "framework/textCodec.h"
+#include "framework/libString.h"
 #include "platform/lcl/bcControls.h"
 #include "platform/lcl/extCtrls.h"
 #include "platform/lcl/forms.h"

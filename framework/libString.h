@@ -3,6 +3,7 @@
 #include "platform/windowValueTypes.h"
 
 #include <string>
+#include <string_view>
 
 // Character-based operations on UTF-8 texts. Positions are 1-based character
 // positions and lengths are character counts; a malformed byte counts as one
@@ -22,3 +23,12 @@ std::string str_removeacento(const std::string& text);
 std::string str_cp1252(const std::string& text);
 std::string str_utf8_unicode(const std::string& text);
 char str_unaccent(unsigned char code);
+
+// Equal texts when the letters A to Z are taken without regard to case; the
+// names of settings and enumerations are plain ASCII.
+bool sameAsciiName(std::string_view left, std::string_view right);
+
+// Trimming as the program's texts take it: blanks and control characters
+// (every code up to the space) go from both ends.
+std::string trimmedText(std::string_view text);
+bool isBlankText(std::string_view text);

@@ -1,6 +1,5 @@
 #include "framework/libSystem.h"
 
-#include "framework/textCodec.h"
 
 #include "framework/libString.h"
 #include "framework/liblog.h"
