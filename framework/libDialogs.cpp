@@ -6,7 +6,7 @@
 #include "framework/libForms.h"
 #include "framework/libIcones.h"
 #include "framework/libInterface.h"
-#include "framework/libInterfaceWindows.h"
+#include "framework/libInterfaceTheme.h"
 #include "framework/libSounds.h"
 #include "framework/libSystem.h"
 #include "framework/liblog.h"

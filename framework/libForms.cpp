@@ -4,7 +4,7 @@
 #include "framework/libControls.h"
 #include "framework/libIcones.h"
 #include "framework/libInterface.h"
-#include "framework/libInterfaceWindows.h"
+#include "framework/libInterfaceTheme.h"
 #include "framework/libString.h"
 #include "framework/liblog.h"
 #include "platform/lcl/application.h"

@@ -4,7 +4,7 @@
 #include "framework/libEmail.h"
 #include "framework/libIcones.h"
 #include "framework/libInterface.h"
-#include "framework/libInterfaceWindows.h"
+#include "framework/libInterfaceTheme.h"
 #include "framework/libSystem.h"
 #include "framework/reportLog.h"
 #include "framework/libString.h"
