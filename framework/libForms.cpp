@@ -1,6 +1,5 @@
 #include "framework/libForms.h"
 
-
 #include "framework/libControls.h"
 #include "framework/libIcones.h"
 #include "framework/libInterface.h"

@@ -4,8 +4,8 @@
 #include "framework/fileIo.h"
 #include "framework/iniDocument.h"
 #include "framework/libFiles.h"
-#include "framework/liblog.h"
 #include "framework/libString.h"
+#include "framework/liblog.h"
 #include "payment/paymentText.h"
 #include "platform/fileReplace.h"
 
@@ -77,10 +77,8 @@ std::optional<TefPending> tef_loadpending()
     TefPending pending;
     // A record whose stage cannot be read is taken as an approval nobody
     // answered: undoing what may not be waiting is harmless, confirming is not.
-    pending.stage
-        = valueOf(document.value(section, "estado"), stageNames).value_or(TefPendingStage::Approved);
-    pending.kind
-        = valueOf(document.value(section, "operacao"), kindNames).value_or(TefPendingKind::Payment);
+    pending.stage = valueOf(document.value(section, "estado"), stageNames).value_or(TefPendingStage::Approved);
+    pending.kind = valueOf(document.value(section, "operacao"), kindNames).value_or(TefPendingKind::Payment);
     pending.answer = text("resposta");
     pending.cents = centsOf(document.value(section, "valor"));
     pending.brand = text("bandeira");
