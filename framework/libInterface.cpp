@@ -450,14 +450,13 @@ void int_updatethemecolor(TVJApplyThemeObject& theme, TVJThemeColor color, TVJTh
         const auto found = std::ranges::find(styleShades, style, &StyleShades::style);
         if (found == std::end(styleShades))
             return;
+        // In the order of Shade::Source from Base on.
+        const TColor fixedSources[] = { base, found->backdrop, clBlack, clWhite };
         // Top to bottom: a shade of a state colour takes the one just set.
         for (size_t index = 0; index < std::size(workingColors); ++index) {
             const Shade& shade = found->shades[index];
-            const TColor source = shade.source == Shade::Base ? base
-                : shade.source == Shade::Backdrop             ? found->backdrop
-                : shade.source == Shade::Black                ? clBlack
-                : shade.source == Shade::White                ? clWhite
-                                                              : theme.*stateColors[shade.source];
+            const TColor source = shade.source < Shade::Base ? theme.*stateColors[shade.source]
+                                                             : fixedSources[shade.source - Shade::Base];
             theme.*workingColors[index]
                 = shade.lightness == Shade::asItIs ? source : int_lightness(source, shade.lightness);
         }

@@ -1,6 +1,6 @@
 #pragma once
 
-// Trimming and case comparison, long reached through this header.
+// Trimming and case comparison, which many of the codecs' callers use too.
 #include "framework/libString.h"
 
 #include <cstddef>
