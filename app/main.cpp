@@ -8,7 +8,7 @@
 #include "framework/libDialogs.h"
 #include "framework/libFiles.h"
 #include "framework/libInterface.h"
-#include "framework/libInterfaceWindows.h"
+#include "framework/libInterfaceTheme.h"
 #include "payment/deploymentSettings.h"
 #include "payment/operatorScript.h"
 #include "payment/paymentJournal.h"

@@ -1,6 +1,6 @@
 #include "framework/decimalText.h"
 
-#include "framework/textCodec.h"
+#include "framework/libString.h"
 #include "platform/systemLocale.h"
 
 #include <algorithm>

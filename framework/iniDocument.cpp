@@ -1,5 +1,6 @@
 #include "framework/iniDocument.h"
 
+#include "framework/libString.h"
 #include "framework/textCodec.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/lcl/lclTypes.h"
+#include "platform/windowValueTypes.h"
 
 #include <cstdint>
 #include <string>

@@ -1,12 +1,12 @@
 #include "framework/libDialogs.h"
 
-#include "framework/textCodec.h"
+#include "framework/libString.h"
 
 #include "framework/decimalText.h"
 #include "framework/libForms.h"
 #include "framework/libIcones.h"
 #include "framework/libInterface.h"
-#include "framework/libInterfaceWindows.h"
+#include "framework/libInterfaceTheme.h"
 #include "framework/libSounds.h"
 #include "framework/libSystem.h"
 #include "framework/liblog.h"

@@ -6,7 +6,6 @@
 #include "framework/libString.h"
 #include "framework/libcrypt.h"
 #include "framework/liblog.h"
-#include "framework/textCodec.h"
 #include "platform/lcl/application.h"
 #include "platform/mail/mailDelivery.h"
 

@@ -1,11 +1,9 @@
 #include "framework/libForms.h"
 
-#include "framework/textCodec.h"
-
 #include "framework/libControls.h"
 #include "framework/libIcones.h"
 #include "framework/libInterface.h"
-#include "framework/libInterfaceWindows.h"
+#include "framework/libInterfaceTheme.h"
 #include "framework/libString.h"
 #include "framework/liblog.h"
 #include "platform/lcl/application.h"

@@ -1,6 +1,8 @@
 #include "framework/libInterface.h"
 
+#include "framework/enumNames.h"
 #include "framework/libInifile.h"
+#include "framework/libString.h"
 #include "framework/liblog.h"
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 #include <cmath>
 #include <cstdint>
 #include <iterator>
-#include <span>
 #include <stdexcept>
 #include <string>
 
@@ -186,37 +187,36 @@ static_assert(std::size(borderNames) == tboBordasLargas + 1);
 static_assert(std::size(backgroundNames) == tbDuo1 + 1);
 static_assert(std::size(themeColors) == tcXanadu + 1);
 
-std::span<const std::string_view> memberNames(TVJThemeColorStyle)
-{
-    return colorStyleNames;
-}
-std::span<const std::string_view> memberNames(TVJThemeFont)
-{
-    return fontNames;
-}
-std::span<const std::string_view> memberNames(TVJThemeRound)
-{
-    return roundNames;
-}
-std::span<const std::string_view> memberNames(TVJThemeBorder)
-{
-    return borderNames;
-}
-std::span<const std::string_view> memberNames(TVJThemeBackground)
-{
-    return backgroundNames;
-}
-std::span<const std::string_view> memberNames(TVJThemeColor)
-{
-    return themeColorNames;
-}
+constexpr auto colorStyleTable = enumNamesInOrder<TVJThemeColorStyle>(colorStyleNames);
+constexpr auto fontTable = enumNamesInOrder<TVJThemeFont>(fontNames);
+constexpr auto roundTable = enumNamesInOrder<TVJThemeRound>(roundNames);
+constexpr auto borderTable = enumNamesInOrder<TVJThemeBorder>(borderNames);
+constexpr auto backgroundTable = enumNamesInOrder<TVJThemeBackground>(backgroundNames);
+constexpr auto themeColorTable = enumNamesInOrder<TVJThemeColor>(themeColorNames);
 
-// Member names are plain ASCII, so only ASCII letters fold; a value with
-// other letters can name no member anyway.
-bool sameTextIgnoringCase(std::string_view left, std::string_view right)
+constexpr const auto& memberNames(TVJThemeColorStyle)
 {
-    const auto upper = [](char letter) { return letter >= 'a' && letter <= 'z' ? letter - 'a' + 'A' : letter; };
-    return std::ranges::equal(left, right, [&](char a, char b) { return upper(a) == upper(b); });
+    return colorStyleTable;
+}
+constexpr const auto& memberNames(TVJThemeFont)
+{
+    return fontTable;
+}
+constexpr const auto& memberNames(TVJThemeRound)
+{
+    return roundTable;
+}
+constexpr const auto& memberNames(TVJThemeBorder)
+{
+    return borderTable;
+}
+constexpr const auto& memberNames(TVJThemeBackground)
+{
+    return backgroundTable;
+}
+constexpr const auto& memberNames(TVJThemeColor)
+{
+    return themeColorTable;
 }
 
 TColor themeColorOf(TVJThemeColor color)
@@ -322,24 +322,88 @@ template <TVJThemeEnumeration Enum> Enum loadMember(const std::string& key, Enum
     return int_findmember<Enum>(loadText(key, int_membername(defaultMember))).value_or(defaultMember);
 }
 
+// The working colours in the order a style's shades give them.
+constexpr TColor TVJApplyThemeObject::*workingColors[] = {
+    &TVJApplyThemeObject::TextColor,
+    &TVJApplyThemeObject::NormalColor,
+    &TVJApplyThemeObject::HoverColor,
+    &TVJApplyThemeObject::ClickedColor,
+    &TVJApplyThemeObject::NormalGradientStart,
+    &TVJApplyThemeObject::NormalGradientEnd,
+    &TVJApplyThemeObject::HoverGradientStart,
+    &TVJApplyThemeObject::HoverGradientEnd,
+    &TVJApplyThemeObject::ClickedGradientStart,
+    &TVJApplyThemeObject::ClickedGradientEnd,
+    &TVJApplyThemeObject::BackColor,
+    &TVJApplyThemeObject::BorderColor,
+    &TVJApplyThemeObject::ControlColor,
+    &TVJApplyThemeObject::ActiveColor,
+    &TVJApplyThemeObject::FontColor,
+    &TVJApplyThemeObject::ActiveFontColor,
+};
+
+// One working colour of a style: a source colour, set to a lightness or
+// taken as it is.
+struct Shade {
+    // The first three are state colours of the theme, set earlier in the
+    // same pass.
+    enum Source { Normal, Hover, Clicked, Base, Backdrop, Black, White };
+    static constexpr int asItIs = -1;
+
+    Source source;
+    int lightness = asItIs; // percent
+};
+
+constexpr TColor TVJApplyThemeObject::*stateColors[] = {
+    &TVJApplyThemeObject::NormalColor,
+    &TVJApplyThemeObject::HoverColor,
+    &TVJApplyThemeObject::ClickedColor,
+};
+
+struct StyleShades {
+    TVJThemeColorStyle style;
+    TColor backdrop; // the style's fixed background
+    Shade shades[std::size(workingColors)];
+};
+
+constexpr Shade black { Shade::Black };
+constexpr Shade white { Shade::White };
+constexpr Shade backdrop { Shade::Backdrop };
+constexpr Shade base(int lightness)
+{
+    return { Shade::Base, lightness };
+}
+
+// Columns: text; normal, hover, clicked; the gradients' starts and ends of
+// normal, hover, clicked; back, border, control, active; font, active font.
+constexpr StyleShades styleShades[] = {
+    { tcsCorPlana, clNone,
+        { black, base(90), base(70), base(50), { Shade::Normal, 60 }, { Shade::Normal, 90 }, { Shade::Hover, 40 },
+            { Shade::Hover, 70 }, { Shade::Clicked, 30 }, { Shade::Clicked, 60 }, base(90), base(30), base(75),
+            base(40), black, white } },
+    { tcsGelo, rgbToColor(0xFC, 0xFC, 0xFC),
+        { black, base(70), base(90), base(50), base(70), backdrop, base(60), base(90), base(40), base(70), backdrop,
+            base(40), { Shade::Backdrop, 90 }, base(80), black, black } },
+    { tcsPrata, rgbToColor(0xD2, 0xD2, 0xD2),
+        { black, base(50), base(70), base(30), base(40), backdrop, base(40), base(80), base(30), base(50), backdrop,
+            base(30), { Shade::Backdrop, 60 }, base(40), black, white } },
+    { tcsEscuro, rgbToColor(0x30, 0x30, 0x30),
+        { white, base(30), base(50), base(10), base(50), backdrop, base(70), base(30), base(40), base(10), backdrop,
+            base(30), { Shade::Backdrop, 40 }, base(30), white, white } },
+};
+
 } // namespace
 
 template <TVJThemeEnumeration Enum> std::string_view int_membername(Enum member)
 {
-    const std::span<const std::string_view> names = memberNames(member);
-    if (member < 0 || static_cast<size_t>(member) >= names.size())
-        return {};
-    return names[static_cast<size_t>(member)];
+    return enumNameOf(memberNames(member), member).value_or(std::string_view());
 }
 
+// Member names are plain ASCII, so only ASCII letters fold; a value with
+// other letters can name no member anyway.
 template <TVJThemeEnumeration Enum> std::optional<Enum> int_findmember(std::string_view name)
 {
-    const std::span<const std::string_view> names = memberNames(Enum {});
-    const auto found
-        = std::ranges::find_if(names, [&](std::string_view member) { return sameTextIgnoringCase(member, name); });
-    if (found == names.end())
-        return std::nullopt;
-    return static_cast<Enum>(found - names.begin());
+    return enumValueOf(memberNames(Enum {}), name, sameAsciiName);
 }
 
 template std::string_view int_membername(TVJThemeColorStyle);
@@ -382,90 +446,19 @@ void int_updatethemecolor(TVJApplyThemeObject& theme, TVJThemeColor color, TVJTh
 {
     log_guarded(unit, "int_updatethemecolor", [&] {
         const TColor base = themeColorOf(color);
-        const auto light = [&](int percent) { return int_lightness(base, percent); };
-        // Fixed backgrounds of the ice, silver and dark styles.
-        const TColor ice = rgbToColor(0xFC, 0xFC, 0xFC);
-        const TColor silver = rgbToColor(0xD2, 0xD2, 0xD2);
-        const TColor dark = rgbToColor(0x30, 0x30, 0x30);
-
-        // Top to bottom: the flat style's gradients derive from the state
-        // colours set just before them.
-        switch (style) {
-        case tcsCorPlana:
-            theme.TextColor = clBlack;
-            theme.NormalColor = light(90);
-            theme.HoverColor = light(70);
-            theme.ClickedColor = light(50);
-            theme.NormalGradientStart = int_lightness(theme.NormalColor, 60);
-            theme.NormalGradientEnd = int_lightness(theme.NormalColor, 90);
-            theme.HoverGradientStart = int_lightness(theme.HoverColor, 40);
-            theme.HoverGradientEnd = int_lightness(theme.HoverColor, 70);
-            theme.ClickedGradientStart = int_lightness(theme.ClickedColor, 30);
-            theme.ClickedGradientEnd = int_lightness(theme.ClickedColor, 60);
-            theme.BackColor = light(90);
-            theme.BorderColor = light(30);
-            theme.ControlColor = light(75);
-            theme.ActiveColor = light(40);
-            theme.FontColor = clBlack;
-            theme.ActiveFontColor = clWhite;
-            break;
-        case tcsGelo:
-            theme.TextColor = clBlack;
-            theme.NormalColor = light(70);
-            theme.HoverColor = light(90);
-            theme.ClickedColor = light(50);
-            theme.NormalGradientStart = light(70);
-            theme.NormalGradientEnd = ice;
-            theme.HoverGradientStart = light(60);
-            theme.HoverGradientEnd = light(90);
-            theme.ClickedGradientStart = light(40);
-            theme.ClickedGradientEnd = light(70);
-            theme.BackColor = ice;
-            theme.BorderColor = light(40);
-            theme.ControlColor = int_lightness(ice, 90);
-            theme.ActiveColor = light(80);
-            theme.FontColor = clBlack;
-            theme.ActiveFontColor = clBlack;
-            break;
-        case tcsPrata:
-            theme.TextColor = clBlack;
-            theme.NormalColor = light(50);
-            theme.HoverColor = light(70);
-            theme.ClickedColor = light(30);
-            theme.NormalGradientStart = light(40);
-            theme.NormalGradientEnd = silver;
-            theme.HoverGradientStart = light(40);
-            theme.HoverGradientEnd = light(80);
-            theme.ClickedGradientStart = light(30);
-            theme.ClickedGradientEnd = light(50);
-            theme.BackColor = silver;
-            theme.BorderColor = light(30);
-            theme.ControlColor = int_lightness(silver, 60);
-            theme.ActiveColor = light(40);
-            theme.FontColor = clBlack;
-            theme.ActiveFontColor = clWhite;
-            break;
-        case tcsEscuro:
-            theme.TextColor = clWhite;
-            theme.NormalColor = light(30);
-            theme.HoverColor = light(50);
-            theme.ClickedColor = light(10);
-            theme.NormalGradientStart = light(50);
-            theme.NormalGradientEnd = dark;
-            theme.HoverGradientStart = light(70);
-            theme.HoverGradientEnd = light(30);
-            theme.ClickedGradientStart = light(40);
-            theme.ClickedGradientEnd = light(10);
-            theme.BackColor = dark;
-            theme.BorderColor = light(30);
-            theme.ControlColor = int_lightness(dark, 40);
-            theme.ActiveColor = light(30);
-            theme.FontColor = clWhite;
-            theme.ActiveFontColor = clWhite;
-            break;
-        default:
-            // An unknown style leaves the working colours as they were.
-            break;
+        // An unknown style leaves the working colours as they were.
+        const auto found = std::ranges::find(styleShades, style, &StyleShades::style);
+        if (found == std::end(styleShades))
+            return;
+        // In the order of Shade::Source from Base on.
+        const TColor fixedSources[] = { base, found->backdrop, clBlack, clWhite };
+        // Top to bottom: a shade of a state colour takes the one just set.
+        for (size_t index = 0; index < std::size(workingColors); ++index) {
+            const Shade& shade = found->shades[index];
+            const TColor source = shade.source < Shade::Base ? theme.*stateColors[shade.source]
+                                                             : fixedSources[shade.source - Shade::Base];
+            theme.*workingColors[index]
+                = shade.lightness == Shade::asItIs ? source : int_lightness(source, shade.lightness);
         }
     });
 }

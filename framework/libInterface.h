@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/lcl/lclTypes.h"
+#include "platform/windowValueTypes.h"
 
 #include <concepts>
 #include <initializer_list>
@@ -9,7 +9,8 @@
 #include <string_view>
 
 // The theme model: the choices read from "tema.ini" and the working colours
-// derived from them. Dressing windows with it belongs to the window layer.
+// derived from them. Dressing windows with it belongs to the window layer:
+// libInterfaceTheme applies the theme to windows and controls.
 
 // The enumerations carry a fixed underlying type so that any ordinal read
 // from outside (a cast, a corrupted value) is a valid value of the type and

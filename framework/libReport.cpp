@@ -1,6 +1,7 @@
 #include "framework/libReport.h"
 
 #include "framework/decimalText.h"
+#include "framework/enumNames.h"
 #include "framework/libDialogs.h"
 #include "framework/libForms.h"
 #include "framework/libInifile.h"
@@ -15,7 +16,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <memory>
 #include <stdexcept>
 
 TVJCupomGeometry cupom_geometry;
@@ -37,13 +41,15 @@ report::Alignment alignmentOf(std::uint8_t alignment)
 {
     return alignment <= 3 ? static_cast<report::Alignment>(alignment) : report::Alignment::Left;
 }
-template <size_t Count> int indexOfName(const std::array<std::string_view, Count>& names, const std::string& name)
+constexpr auto cupomStyleTable = enumNamesInOrder<TVJCupomStyle>(cupomStyleNames);
+constexpr auto cupomPageCutTable = enumNamesInOrder<TVJCupomPageCut>(cupomPageCutNames);
+
+// A name no member has reads as the ordinal -1, a value of neither
+// enumeration, which every later use of the setting treats as none of them.
+template <typename Enum, size_t Count>
+Enum memberOrNone(const std::array<EnumName<Enum>, Count>& table, const std::string& name)
 {
-    for (size_t index = 0; index < Count; ++index) {
-        if (sameAsciiName(names[index], name))
-            return static_cast<int>(index);
-    }
-    return -1;
+    return enumValueOf(table, name, sameAsciiName).value_or(static_cast<Enum>(-1));
 }
 
 // Restores the report's font size when the control is placed, also when
@@ -196,6 +202,126 @@ void TVJReport::rep_line(const std::vector<std::string>& texts, const std::vecto
     column = 0;
 }
 
+namespace {
+
+// Each kind of control, made from the report's settings of the moment and
+// the control's text, placed on the report's band.
+using ControlMaker = std::unique_ptr<report::Control> (*)(const TVJReport& owner, const QString& caption);
+
+template <bool dataField> std::unique_ptr<report::Control> textControl(const TVJReport& owner, const QString& caption)
+{
+    if (owner.wordwrap) {
+        std::unique_ptr<report::Memo> memo;
+        if constexpr (dataField) {
+            auto data = std::make_unique<report::DataMemo>(owner.band);
+            data->dataField = caption;
+            memo = std::move(data);
+        } else {
+            memo = std::make_unique<report::Memo>(owner.band);
+            memo->lines = QStringList { caption };
+        }
+        memo->wordWrap = true;
+        memo->autoSize = true;
+        return memo;
+    }
+    if constexpr (dataField) {
+        auto data = std::make_unique<report::DataText>(owner.band);
+        data->dataField = caption;
+        return data;
+    } else {
+        auto label = std::make_unique<report::Label>(owner.band);
+        label->caption = caption;
+        return label;
+    }
+}
+
+template <bool money> std::unique_ptr<report::Control> formulaControl(const TVJReport& owner, const QString& caption)
+{
+    auto result = std::make_unique<report::DataResult>(owner.band);
+    result->formula = caption;
+    result->displayMask = money ? QStringLiteral(",0.00") : toQString(owner.numbermask);
+    return result;
+}
+
+template <bool codeShown>
+std::unique_ptr<report::Control> barcodeControl(const TVJReport& owner, const QString& caption)
+{
+    auto barcode = std::make_unique<report::Barcode>(owner.band);
+    barcode->setHeight(owner.barcodeheight);
+    barcode->type = static_cast<report::BarcodeType>(owner.barcodetype);
+    barcode->showText = codeShown;
+    barcode->setCode(caption);
+    return barcode;
+}
+
+template <bool center, bool stretch, bool scaled>
+std::unique_ptr<report::Control> imageControl(const TVJReport& owner, const QString& caption)
+{
+    auto image = std::make_unique<report::Image>(owner.band);
+    image->loadPicture(caption);
+    image->setHeight(owner.imageheight);
+    image->center = center;
+    image->stretch = stretch;
+    image->scaled = scaled;
+    return image;
+}
+
+std::unique_ptr<report::Control> angleLabelControl(const TVJReport& owner, const QString& caption)
+{
+    auto label = std::make_unique<report::AngleLabel>(owner.band);
+    label->caption = caption;
+    return label;
+}
+
+template <report::DrawKind drawKind, int angle>
+std::unique_ptr<report::Control> drawControl(const TVJReport& owner, const QString&)
+{
+    auto draw = std::make_unique<report::Draw>(owner.band);
+    draw->kind = drawKind;
+    draw->angle = angle;
+    draw->setHeight(6);
+    return draw;
+}
+
+struct ControlCase {
+    int kind;
+    ControlMaker make;
+    bool bold = false; // whatever the report's font style
+    // A fixed box of 137 x 73 pixels, whatever the column's width and the
+    // band's.
+    bool fixedBox = false;
+};
+
+constexpr ControlCase controlCases[] = {
+    { .kind = ckLabel, .make = textControl<false> },
+    { .kind = ckDataText, .make = textControl<true> },
+    { .kind = ckFormula, .make = formulaControl<false> },
+    { .kind = ckMoneyFormula, .make = formulaControl<true> },
+    { .kind = ckBarcode, .make = barcodeControl<false> },
+    { .kind = ckBarcodeWithCode, .make = barcodeControl<true> },
+    // center, stretch, scaled
+    { .kind = ckImage, .make = imageControl<false, false, false> },
+    { .kind = ckImageCentred, .make = imageControl<true, false, false> },
+    { .kind = ckImageStretched, .make = imageControl<false, true, false> },
+    { .kind = ckImageStretchedCentred, .make = imageControl<true, true, false> },
+    { .kind = ckImageScaled, .make = imageControl<false, false, true> },
+    { .kind = ckImageScaledCentred, .make = imageControl<true, false, true> },
+    { .kind = ckImageBox, .make = imageControl<false, true, true>, .fixedBox = true },
+    { .kind = ckAngleLabel, .make = angleLabelControl },
+    { .kind = ckLine, .make = drawControl<report::DrawKind::Line, 0> },
+    { .kind = ckRectangle, .make = drawControl<report::DrawKind::Rectangle, 0> },
+    { .kind = ckVerticalLine, .make = drawControl<report::DrawKind::Line, 90> },
+    { .kind = ckBoldLabel, .make = textControl<false>, .bold = true },
+};
+
+const ControlCase* controlCaseOf(int controlKind)
+{
+    const auto found = std::ranges::find(controlCases, controlKind, &ControlCase::kind);
+    return found == std::end(controlCases) ? nullptr : &*found;
+}
+
+} // namespace
+
 platform::report::Control* TVJReport::rep_control(
     const std::string& text, std::uint8_t alignment, int top, double left, double width, int controlKind)
 {
@@ -214,96 +340,20 @@ platform::report::Control* TVJReport::rep_control(
         else if (column == 2)
             placedWidth = base - placedLeft;
 
+        // A kind the report does not know places nothing.
+        const ControlCase* shape = controlCaseOf(controlKind);
+        if (!shape)
+            return control;
+
         const report::Font font { toQString(fontname), static_cast<double>(fontsize),
             QColor(colorRed(fontcolor), colorGreen(fontcolor), colorBlue(fontcolor)),
-            (fontstyle & fsBold) != 0 || controlKind == ckBoldLabel, (fontstyle & fsItalic) != 0 };
-        const QString caption = toQString(text);
-
-        std::unique_ptr<report::Control> created;
-        switch (controlKind) {
-        case ckLabel:
-        case ckBoldLabel:
-        case ckDataText: {
-            if (wordwrap) {
-                auto memo = controlKind == ckDataText ? std::make_unique<report::DataMemo>(band)
-                                             : std::make_unique<report::Memo>(band);
-                if (controlKind == ckDataText)
-                    static_cast<report::DataMemo&>(*memo).dataField = caption;
-                else
-                    memo->lines = QStringList { caption };
-                memo->wordWrap = true;
-                memo->autoSize = true;
-                created = std::move(memo);
-            } else {
-                auto label = controlKind == ckDataText ? std::make_unique<report::DataText>(band)
-                                              : std::make_unique<report::Label>(band);
-                if (controlKind == ckDataText)
-                    static_cast<report::DataText&>(*label).dataField = caption;
-                else
-                    label->caption = caption;
-                created = std::move(label);
-            }
-            break;
-        }
-        case ckFormula:
-        case ckMoneyFormula: {
-            auto result = std::make_unique<report::DataResult>(band);
-            result->formula = caption;
-            result->displayMask = controlKind == ckMoneyFormula ? QStringLiteral(",0.00") : toQString(numbermask);
-            created = std::move(result);
-            break;
-        }
-        case ckBarcode:
-        case ckBarcodeWithCode: {
-            auto barcode = std::make_unique<report::Barcode>(band);
-            barcode->setHeight(barcodeheight);
-            barcode->type = static_cast<report::BarcodeType>(barcodetype);
-            barcode->showText = controlKind == ckBarcodeWithCode;
-            barcode->setCode(caption);
-            created = std::move(barcode);
-            break;
-        }
-        case ckImage:
-        case ckImageCentred:
-        case ckImageStretched:
-        case ckImageStretchedCentred:
-        case ckImageScaled:
-        case ckImageScaledCentred:
-        case ckImageBox: {
-            auto image = std::make_unique<report::Image>(band);
-            image->loadPicture(caption);
-            image->setHeight(imageheight);
-            image->center = controlKind == ckImageCentred || controlKind == ckImageStretchedCentred || controlKind == ckImageScaledCentred;
-            image->stretch = controlKind == ckImageStretched || controlKind == ckImageStretchedCentred || controlKind == ckImageBox;
-            image->scaled = controlKind == ckImageScaled || controlKind == ckImageScaledCentred || controlKind == ckImageBox;
-            created = std::move(image);
-            break;
-        }
-        case ckAngleLabel: {
-            auto label = std::make_unique<report::AngleLabel>(band);
-            label->caption = caption;
-            created = std::move(label);
-            break;
-        }
-        case ckLine:
-        case ckRectangle:
-        case ckVerticalLine: {
-            auto draw = std::make_unique<report::Draw>(band);
-            draw->kind = controlKind == ckRectangle ? report::DrawKind::Rectangle : report::DrawKind::Line;
-            draw->angle = controlKind == ckVerticalLine ? 90 : 0;
-            draw->setHeight(6);
-            created = std::move(draw);
-            break;
-        }
-        default:
-            return control;
-        }
+            (fontstyle & fsBold) != 0 || shape->bold, (fontstyle & fsItalic) != 0 };
+        std::unique_ptr<report::Control> created = shape->make(*this, toQString(text));
 
         created->left = placedLeft;
         created->top = top;
         created->setWidth(placedWidth);
-        if (controlKind == ckImageBox) {
-            // a fixed box whatever the column's width
+        if (shape->fixedBox) {
             created->setWidth(137);
             created->setHeight(73);
         }
@@ -316,7 +366,7 @@ platform::report::Control* TVJReport::rep_control(
         control = &placed;
         if (band->height() < placed.top + placed.height() + 2)
             band->setHeight(placed.top + placed.height() + 2);
-        if (base < placed.left + placed.width() + 4 && controlKind != 12)
+        if (base < placed.left + placed.width() + 4 && !shape->fixedBox)
             placed.setWidth(base - placed.left - 4);
         return control;
     });
@@ -423,28 +473,22 @@ void TVJReport::rep_beforeprintband(platform::report::Band&, bool& printIt)
 
 TVJCupomStyle cupom_stylefromname(const std::string& name)
 {
-    return static_cast<TVJCupomStyle>(indexOfName(cupomStyleNames, name));
+    return memberOrNone(cupomStyleTable, name);
 }
 
 TVJCupomPageCut cupom_pagecutfromname(const std::string& name)
 {
-    return static_cast<TVJCupomPageCut>(indexOfName(cupomPageCutNames, name));
+    return memberOrNone(cupomPageCutTable, name);
 }
 
 std::string cupom_stylename(TVJCupomStyle style)
 {
-    const int index = static_cast<int>(style);
-    return index >= 0 && index < static_cast<int>(cupomStyleNames.size())
-        ? std::string(cupomStyleNames[static_cast<size_t>(index)])
-        : std::string();
+    return std::string(enumNameOf(cupomStyleTable, style).value_or(std::string_view()));
 }
 
 std::string cupom_pagecutname(TVJCupomPageCut pagecut)
 {
-    const int index = static_cast<int>(pagecut);
-    return index >= 0 && index < static_cast<int>(cupomPageCutNames.size())
-        ? std::string(cupomPageCutNames[static_cast<size_t>(index)])
-        : std::string();
+    return std::string(enumNameOf(cupomPageCutTable, pagecut).value_or(std::string_view()));
 }
 
 namespace {

@@ -1,7 +1,5 @@
 #include "framework/libSystem.h"
 
-#include "framework/textCodec.h"
-
 #include "framework/libString.h"
 #include "framework/liblog.h"
 #include "platform/lcl/application.h"

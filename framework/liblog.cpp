@@ -3,6 +3,7 @@
 #include "framework/fileIo.h"
 #include "framework/libDialogsState.h"
 #include "framework/libFiles.h"
+#include "framework/libString.h"
 #include "framework/textCodec.h"
 #include "platform/fileReplace.h"
 #include "platform/systemLocale.h"

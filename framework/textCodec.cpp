@@ -243,38 +243,3 @@ std::vector<std::string_view> splitLines(std::string_view text)
         lines.push_back(text.substr(start));
     return lines;
 }
-
-bool sameAsciiName(std::string_view left, std::string_view right)
-{
-    const auto lower = [](char character) {
-        return character >= 'A' && character <= 'Z' ? static_cast<char>(character - 'A' + 'a') : character;
-    };
-    if (left.size() != right.size())
-        return false;
-    for (size_t index = 0; index < left.size(); ++index) {
-        if (lower(left[index]) != lower(right[index]))
-            return false;
-    }
-    return true;
-}
-
-std::string trimmedText(std::string_view text)
-{
-    const auto blank = [](char character) { return static_cast<unsigned char>(character) <= ' '; };
-    size_t first = 0;
-    size_t last = text.size();
-    while (first < last && blank(text[first]))
-        ++first;
-    while (last > first && blank(text[last - 1]))
-        --last;
-    return std::string(text.substr(first, last - first));
-}
-
-bool isBlankText(std::string_view text)
-{
-    for (const char character : text) {
-        if (static_cast<unsigned char>(character) > ' ')
-            return false;
-    }
-    return true;
-}

@@ -1,5 +1,8 @@
 #pragma once
 
+// Trimming and case comparison, which many of the codecs' callers use too.
+#include "framework/libString.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -63,12 +66,3 @@ template <typename Lines> std::string joinLines(const Lines& lines)
     }
     return text;
 }
-
-// Equal texts when the letters A to Z are taken without regard to case; the
-// names of settings and enumerations are plain ASCII.
-bool sameAsciiName(std::string_view left, std::string_view right);
-
-// Trimming as the program's texts take it: blanks and control characters
-// (every code up to the space) go from both ends.
-std::string trimmedText(std::string_view text);
-bool isBlankText(std::string_view text);

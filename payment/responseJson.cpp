@@ -1,5 +1,7 @@
 #include "payment/responseJson.h"
 
+#include "platform/qtText.h"
+
 #include <QJsonArray>
 
 #include <chrono>
@@ -7,14 +9,15 @@
 
 namespace payment {
 
+// The payment code's names for the program's one crossing of texts.
 QString qtText(const std::string& utf8)
 {
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    return toQString(utf8);
 }
 
 std::string utf8Text(const QString& text)
 {
-    return text.toUtf8().toStdString();
+    return toStdString(text);
 }
 
 QJsonObject responseToJson(const IterationResponse& response)
@@ -24,41 +27,41 @@ QJsonObject responseToJson(const IterationResponse& response)
     if (response.providerWindows)
         json.insert(QStringLiteral("providerWindows"), true);
     if (response.message)
-        json.insert(QStringLiteral("message"), qtText(response.message->text));
+        json.insert(QStringLiteral("message"), toQString(response.message->text));
     if (response.parameter)
-        json.insert(QStringLiteral("parameter"), qtText(response.parameter->prompt));
+        json.insert(QStringLiteral("parameter"), toQString(response.parameter->prompt));
     if (response.list) {
         QJsonArray items;
         for (const ListItem& item : response.list->items) {
             items.append(QJsonObject {
-                { QStringLiteral("control"), qtText(item.control) },
-                { QStringLiteral("acquirer"), qtText(item.acquirer) },
-                { QStringLiteral("brand"), qtText(item.brand) },
-                { QStringLiteral("datetime"), qtText(formatDateTime(item.dateTime)) },
+                { QStringLiteral("control"), toQString(item.control) },
+                { QStringLiteral("acquirer"), toQString(item.acquirer) },
+                { QStringLiteral("brand"), toQString(item.brand) },
+                { QStringLiteral("datetime"), toQString(formatDateTime(item.dateTime)) },
                 { QStringLiteral("value"), item.value },
             });
         }
         json.insert(QStringLiteral("list"),
             QJsonObject {
-                { QStringLiteral("header"), qtText(response.list->header) }, { QStringLiteral("items"), items } });
+                { QStringLiteral("header"), toQString(response.list->header) }, { QStringLiteral("items"), items } });
     }
     if (response.refused) {
         json.insert(QStringLiteral("refused"),
             QJsonObject { { QStringLiteral("code"), response.refused->code },
-                { QStringLiteral("reason"), qtText(response.refused->reason) } });
+                { QStringLiteral("reason"), toQString(response.refused->reason) } });
     }
     if (response.approved) {
         const ApprovedResponse& approved = *response.approved;
         json.insert(QStringLiteral("approved"),
             QJsonObject {
-                { QStringLiteral("authorization"), qtText(approved.authorization) },
-                { QStringLiteral("customerReceipt"), qtText(approved.customerReceipt) },
-                { QStringLiteral("establishmentReceipt"), qtText(approved.establishmentReceipt) },
-                { QStringLiteral("acquirer"), qtText(approved.acquirer) },
-                { QStringLiteral("brand"), qtText(approved.brand) },
-                { QStringLiteral("nsu"), qtText(approved.nsu) },
+                { QStringLiteral("authorization"), toQString(approved.authorization) },
+                { QStringLiteral("customerReceipt"), toQString(approved.customerReceipt) },
+                { QStringLiteral("establishmentReceipt"), toQString(approved.establishmentReceipt) },
+                { QStringLiteral("acquirer"), toQString(approved.acquirer) },
+                { QStringLiteral("brand"), toQString(approved.brand) },
+                { QStringLiteral("nsu"), toQString(approved.nsu) },
                 { QStringLiteral("nsuNumber"), static_cast<qint64>(approved.nsuNumber) },
-                { QStringLiteral("control"), qtText(approved.control) },
+                { QStringLiteral("control"), toQString(approved.control) },
                 { QStringLiteral("brandCode"), approved.brandCode },
             });
     }

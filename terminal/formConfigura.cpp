@@ -3,7 +3,7 @@
 #include "framework/libForms.h"
 #include "framework/libIcones.h"
 #include "framework/libInterface.h"
-#include "framework/libInterfaceWindows.h"
+#include "framework/libInterfaceTheme.h"
 #include "framework/libReport.h"
 #include "platform/lcl/application.h"
 #include "terminal/formPrincipal.h"

@@ -2,11 +2,9 @@
 
 #include "framework/libControls.h"
 #include "framework/libForms.h"
-#include "platform/lcl/application.h"
 #include "terminal/formConfigura.h"
 #include "terminal/formMensagem.h"
 #include "terminal/tefDispatch.h"
-#include "terminal/tefState.h"
 
 TfrPrincipal::TfrPrincipal()
 {
@@ -57,14 +55,4 @@ void TfrPrincipal::FormKeyDown(TObject* sender, int& key, TShiftState shift)
 void TfrPrincipal::FormKeyPress(TObject*, std::string& key)
 {
     ctr_entertab(this, key);
-}
-
-void tef_dispatch()
-{
-    TefState& state = tef_state();
-    if (state.dispatched)
-        return;
-    state.dispatched = true;
-    if (tef_runcommand(state.arguments))
-        Application().Terminate();
 }

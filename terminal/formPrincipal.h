@@ -19,7 +19,3 @@ public:
     void FormKeyDown(TObject* sender, int& key, TShiftState shift);
     void FormKeyPress(TObject* sender, std::string& key);
 };
-
-// Runs the command of the command line, once per run, then (for every
-// command but "CONFIGURA") asks the application to end.
-void tef_dispatch();

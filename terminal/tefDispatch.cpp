@@ -151,3 +151,15 @@ void tef_releaseclient()
 {
     tef_state().client.reset();
 }
+
+void tef_dispatch()
+{
+    TefState& state = tef_state();
+    if (state.dispatched)
+        return;
+    state.dispatched = true;
+    // The operator's windows are what ends the program: the command table
+    // stays without windows.
+    if (tef_runcommand(state.arguments))
+        tef_operator().endRun();
+}

@@ -29,5 +29,9 @@ std::vector<TefCommandHelp> tef_commandhelp();
 // command: every command but "CONFIGURA", whose window stays open.
 bool tef_runcommand(const TefArguments& arguments);
 
+// Runs the command of the command line, once per run, then (for every
+// command but "CONFIGURA") asks the application to end.
+void tef_dispatch();
+
 // Drops the terminal's payment client.
 void tef_releaseclient();

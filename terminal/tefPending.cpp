@@ -1,10 +1,11 @@
 #include "terminal/tefPending.h"
 
+#include "framework/enumNames.h"
 #include "framework/fileIo.h"
 #include "framework/iniDocument.h"
 #include "framework/libFiles.h"
+#include "framework/libString.h"
 #include "framework/liblog.h"
-#include "framework/textCodec.h"
 #include "payment/paymentText.h"
 #include "platform/fileReplace.h"
 
@@ -15,28 +16,29 @@ namespace {
 constexpr const char* section = "pendente";
 
 // Names as they stand in the file, by the enumerations' order.
-constexpr const char* stageNames[]
-    = { "iniciada", "aprovada", "confirmando", "desfazendo", "confirmada", "desfeita", "incerta" };
-constexpr const char* kindNames[] = { "pagamento", "reimpressao", "cancelamento", "recarga" };
+constexpr auto stageNames = enumNamesInOrder<TefPendingStage>(std::to_array<std::string_view>(
+    { "iniciada", "aprovada", "confirmando", "desfazendo", "confirmada", "desfeita", "incerta" }));
+constexpr auto kindNames = enumNamesInOrder<TefPendingKind>(
+    std::to_array<std::string_view>({ "pagamento", "reimpressao", "cancelamento", "recarga" }));
 
 std::string pendingPath()
 {
     return file_configfolder() + pendingFileName;
 }
 
-template <typename Enum, size_t count> const char* nameOf(Enum value, const char* const (&names)[count])
+// Every member has a name; a value outside the enumeration is a fault of
+// the caller, not a record to write.
+template <typename Enum, size_t Count> std::string nameOf(Enum value, const std::array<EnumName<Enum>, Count>& names)
 {
-    return names[static_cast<size_t>(value)];
+    return std::string(enumNameOf(names, value).value());
 }
 
-template <typename Enum, size_t count>
-std::optional<Enum> valueOf(const std::optional<std::string>& name, const char* const (&names)[count])
+// Names are compared exactly, as this program alone writes them; a missing
+// key names no member.
+template <typename Enum, size_t Count>
+std::optional<Enum> valueOf(const std::optional<std::string>& name, const std::array<EnumName<Enum>, Count>& names)
 {
-    for (size_t index = 0; name && index < count; ++index) {
-        if (*name == names[index])
-            return static_cast<Enum>(index);
-    }
-    return std::nullopt;
+    return name ? enumValueOf(names, *name) : std::nullopt;
 }
 
 std::int64_t centsOf(const std::optional<std::string>& text)
@@ -75,10 +77,8 @@ std::optional<TefPending> tef_loadpending()
     TefPending pending;
     // A record whose stage cannot be read is taken as an approval nobody
     // answered: undoing what may not be waiting is harmless, confirming is not.
-    pending.stage
-        = valueOf<TefPendingStage>(document.value(section, "estado"), stageNames).value_or(TefPendingStage::Approved);
-    pending.kind
-        = valueOf<TefPendingKind>(document.value(section, "operacao"), kindNames).value_or(TefPendingKind::Payment);
+    pending.stage = valueOf(document.value(section, "estado"), stageNames).value_or(TefPendingStage::Approved);
+    pending.kind = valueOf(document.value(section, "operacao"), kindNames).value_or(TefPendingKind::Payment);
     pending.answer = text("resposta");
     pending.cents = centsOf(document.value(section, "valor"));
     pending.brand = text("bandeira");

@@ -5,7 +5,7 @@
 // hooked, measured in the same run: compare the ratio, not the times.
 
 #include "framework/libInterface.h"
-#include "framework/libInterfaceWindows.h"
+#include "framework/libInterfaceTheme.h"
 #include "platform/lcl/application.h"
 #include "platform/lcl/bcControls.h"
 #include "platform/lcl/extCtrls.h"

@@ -133,4 +133,38 @@ TEST(TextUtilities, Windows1252RoundTrip)
     EXPECT_EQ(str_cp1252("日本"), "??");
 }
 
+TEST(TextUtilities, NamesCompareWithoutRegardToTheCaseOfAsciiLettersOnly)
+{
+    const struct {
+        std::string_view left;
+        std::string_view right;
+        bool same;
+    } cases[] = {
+        { "tcsGelo", "TCSGELO", true },
+        { "Section_1", "section_1", true },
+        { "", "", true },
+        { "ab", "abc", false },
+        // Only A to Z fold: neighbours in the code table and other letters do not.
+        { "[", "{", false },
+        { "@", "`", false },
+        { "ção", "ÇÃO", false },
+        { "ção", "ção", true },
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(std::string(entry.left) + " / " + std::string(entry.right));
+        EXPECT_EQ(sameAsciiName(entry.left, entry.right), entry.same);
+        EXPECT_EQ(sameAsciiName(entry.right, entry.left), entry.same);
+    }
+}
+
+TEST(TextUtilities, TrimmingTakesBlanksAndControlCharactersFromBothEnds)
+{
+    EXPECT_EQ(trimmedText(" \t\r\n a b \x01\x7f"), "a b \x01\x7f");
+    EXPECT_EQ(trimmedText("\x01 ção \x1f"), "ção");
+    EXPECT_EQ(trimmedText(" \t "), "");
+    EXPECT_TRUE(isBlankText(" \t\r\n\x01"));
+    EXPECT_TRUE(isBlankText(""));
+    EXPECT_FALSE(isBlankText(" \x7f "));
+}
+
 } // namespace

@@ -1,7 +1,7 @@
 #include "framework/libDialogs.h"
 #include "framework/libForms.h"
 #include "framework/libInterface.h"
-#include "framework/libInterfaceWindows.h"
+#include "framework/libInterfaceTheme.h"
 #include "platform/lcl/application.h"
 #include "platform/lcl/bcControls.h"
 #include "platform/lcl/extCtrls.h"

@@ -1,5 +1,5 @@
 #include "framework/libInterface.h"
-#include "framework/libInterfaceWindows.h"
+#include "framework/libInterfaceTheme.h"
 #include "platform/lcl/application.h"
 #include "platform/lcl/bcControls.h"
 #include "platform/lcl/buttons.h"

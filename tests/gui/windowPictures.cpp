@@ -11,7 +11,7 @@
 #include "framework/libForms.h"
 #include "framework/libInifile.h"
 #include "framework/libInterface.h"
-#include "framework/libInterfaceWindows.h"
+#include "framework/libInterfaceTheme.h"
 #include "framework/libReport.h"
 #include "platform/lcl/application.h"
 #include "support/modalWindows.h"

@@ -1,4 +1,4 @@
-#include "framework/libInterfaceWindows.h"
+#include "framework/libInterfaceTheme.h"
 
 #include "framework/libSystem.h"
 #include "framework/liblog.h"
