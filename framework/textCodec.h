@@ -1,8 +1,5 @@
 #pragma once
 
-// Trimming and case comparison, which many of the codecs' callers use too.
-#include "framework/libString.h"
-
 #include <cstddef>
 #include <optional>
 #include <string>

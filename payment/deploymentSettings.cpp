@@ -1,5 +1,6 @@
 #include "payment/deploymentSettings.h"
 
+#include "framework/libString.h"
 #include "framework/textCodec.h"
 
 #include "framework/fileIo.h"

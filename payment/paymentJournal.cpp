@@ -7,6 +7,7 @@
 #include "payment/responseJson.h"
 #include "platform/clock.h"
 #include "platform/fileAppend.h"
+#include "platform/qtText.h"
 #include "platform/systemLocale.h"
 
 #include <QJsonArray>
@@ -54,7 +55,7 @@ void appendToJournal(const std::string& line)
 
 std::string timedLine(const std::vector<std::pair<const char*, QJsonValue>>& fields)
 {
-    std::string line = "{\"time\":" + jsonText(qtText(localTimestamp()));
+    std::string line = "{\"time\":" + jsonText(toQString(localTimestamp()));
     for (const auto& [name, value] : fields)
         line += ",\"" + std::string(name) + "\":" + jsonText(value);
     return line + '}';
@@ -74,7 +75,7 @@ void writeLine(
 {
     try {
         if (std::optional<std::string>& version = unannouncedRun()) {
-            appendToJournal(timedLine({ { "run", QJsonObject { { field("version"), qtText(*version) } } } }));
+            appendToJournal(timedLine({ { "run", QJsonObject { { field("version"), toQString(*version) } } } }));
             version.reset();
         }
         appendToJournal(timedLine(fields));
@@ -94,7 +95,7 @@ void writeLine(
 void writeEntry(bool& failureReported, Operation operation, const QJsonObject& args, const QJsonValue& result) noexcept
 {
     writeLine(failureReported, "JournaledClient.record",
-        { { "call", qtText(std::string(operationName(operation))) }, { "args", args }, { "result", result } });
+        { { "call", toQString(std::string(operationName(operation))) }, { "args", args }, { "result", result } });
 }
 
 // Runs the call, writes its line, and hands back its result or lets its
@@ -107,11 +108,11 @@ auto recorded(bool& failureReported, Operation operation, const QJsonObject& arg
         writeEntry(failureReported, operation, args, describe(result));
         return result;
     } catch (const std::exception& failure) {
-        writeEntry(failureReported, operation, args, QJsonObject { { field("throw"), qtText(failure.what()) } });
+        writeEntry(failureReported, operation, args, QJsonObject { { field("throw"), toQString(failure.what()) } });
         throw;
     } catch (...) {
         writeEntry(failureReported, operation, args,
-            QJsonObject { { field("throw"), qtText(std::string(unknownFailureMessage)) } });
+            QJsonObject { { field("throw"), toQString(std::string(unknownFailureMessage)) } });
         throw;
     }
 }
@@ -146,7 +147,7 @@ int JournaledClient::CancelPayment(const std::string& text, const std::string& c
 {
     return recorded(
         failureReported_, Operation::CancelPayment,
-        { { field("text"), qtText(text) }, { field("control"), qtText(control) } },
+        { { field("text"), toQString(text) }, { field("control"), toQString(control) } },
         [&] { return client_->CancelPayment(text, control); }, code);
 }
 
@@ -178,7 +179,7 @@ int JournaledClient::ReprintByControl(const std::string& control, int selector)
 {
     return recorded(
         failureReported_, Operation::ReprintByControl,
-        { { field("control"), qtText(control) }, { field("selector"), selector } },
+        { { field("control"), toQString(control) }, { field("selector"), selector } },
         [&] { return client_->ReprintByControl(control, selector); }, code);
 }
 
@@ -212,7 +213,7 @@ int JournaledClient::SendParameter(const std::string& answer, int action)
 int JournaledClient::Authenticate(const std::string& cnpj, int terminal, const std::string& key)
 {
     return recorded(
-        failureReported_, Operation::Authenticate, { { field("cnpj"), qtText(cnpj) }, { field("terminal"), terminal } },
+        failureReported_, Operation::Authenticate, { { field("cnpj"), toQString(cnpj) }, { field("terminal"), terminal } },
         [&] { return client_->Authenticate(cnpj, terminal, key); }, code);
 }
 
@@ -243,7 +244,7 @@ RechargeResponse JournaledClient::Recharge(const RechargeDetails& details)
     // in, and the receipts, which print it, stay out.
     return recorded(
         failureReported_, Operation::Recharge,
-        { { field("product"), qtText(details.product.name) }, { field("phone"), length(details.phone) },
+        { { field("product"), toQString(details.product.name) }, { field("phone"), length(details.phone) },
             { field("areaCode"), length(details.areaCode) }, { field("value"), details.value } },
         [&] { return client_->Recharge(details); },
         [](const RechargeResponse& response) {
@@ -258,7 +259,7 @@ std::vector<std::string> JournaledClient::ListOperators()
         [](const std::vector<std::string>& names) {
             QJsonArray list;
             for (const std::string& name : names)
-                list.append(qtText(name));
+                list.append(toQString(name));
             return list;
         });
 }
@@ -266,12 +267,12 @@ std::vector<std::string> JournaledClient::ListOperators()
 std::vector<Product> JournaledClient::ListProducts(const std::string& operatorName)
 {
     return recorded(
-        failureReported_, Operation::ListProducts, { { field("operator"), qtText(operatorName) } },
+        failureReported_, Operation::ListProducts, { { field("operator"), toQString(operatorName) } },
         [&] { return client_->ListProducts(operatorName); },
         [](const std::vector<Product>& products) {
             QJsonArray list;
             for (const Product& product : products)
-                list.append(qtText(product.name));
+                list.append(toQString(product.name));
             return list;
         });
 }
@@ -287,23 +288,23 @@ void journalOperatorAction(const OperatorAction& action) noexcept
     try {
         QJsonObject entry;
         entry.insert(field("step"), action.step);
-        entry.insert(field("window"), qtText(action.window));
+        entry.insert(field("window"), toQString(action.window));
         if (!action.windowName.empty())
-            entry.insert(field("name"), qtText(action.windowName));
+            entry.insert(field("name"), toQString(action.windowName));
         if (action.control)
-            entry.insert(field("control"), qtText(*action.control));
+            entry.insert(field("control"), toQString(*action.control));
         if (action.select)
-            entry.insert(field("select"), qtText(*action.select));
+            entry.insert(field("select"), toQString(*action.select));
         if (action.cleared)
             entry.insert(field("clear"), true);
         if (action.typed)
             entry.insert(field("textLength"), static_cast<qint64>(utf8::characterCount(*action.typed)));
         if (action.key)
-            entry.insert(field("key"), qtText(*action.key));
+            entry.insert(field("key"), toQString(*action.key));
         if (action.cancelled)
             entry.insert(field("cancel"), true);
         if (action.failure)
-            entry.insert(field("failed"), qtText(*action.failure));
+            entry.insert(field("failed"), toQString(*action.failure));
         writeLine(failureReported, "journalOperatorAction", { { "operator", entry } });
     } catch (...) {
         // Only the journal's own failure can land here, and it was reported.

@@ -9,17 +9,6 @@
 
 namespace payment {
 
-// The payment code's names for the program's one crossing of texts.
-QString qtText(const std::string& utf8)
-{
-    return toQString(utf8);
-}
-
-std::string utf8Text(const QString& text)
-{
-    return toStdString(text);
-}
-
 QJsonObject responseToJson(const IterationResponse& response)
 {
     QJsonObject json;

@@ -21,7 +21,4 @@ QJsonObject responseToJson(const IterationResponse& response);
 std::string formatDateTime(const std::tm& dateTime);
 std::optional<std::tm> parseDateTime(std::string_view text);
 
-QString qtText(const std::string& utf8);
-std::string utf8Text(const QString& text);
-
 } // namespace payment

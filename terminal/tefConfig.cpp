@@ -2,6 +2,7 @@
 
 #include "framework/decimalText.h"
 #include "framework/libInifile.h"
+#include "framework/libString.h"
 #include "framework/taxNumber.h"
 #include "framework/textCodec.h"
 #include "payment/deploymentSettings.h"

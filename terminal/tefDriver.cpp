@@ -1,6 +1,7 @@
 #include "terminal/tefDriver.h"
 
 #include "framework/decimalText.h"
+#include "framework/libString.h"
 #include "framework/liblog.h"
 #include "framework/textCodec.h"
 #include "platform/systemLocale.h"

@@ -1,5 +1,6 @@
 #include "terminal/tefOperations.h"
 
+#include "framework/libString.h"
 #include "framework/liblog.h"
 #include "framework/textCodec.h"
 #include "terminal/tefArguments.h"

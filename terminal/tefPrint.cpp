@@ -1,6 +1,7 @@
 #include "terminal/tefPrint.h"
 
 #include "framework/libReport.h"
+#include "framework/libString.h"
 #include "framework/textCodec.h"
 
 void tef_printtext(const std::string& text)

@@ -2,6 +2,7 @@
 
 #include "framework/iniDocument.h"
 #include "framework/libFiles.h"
+#include "framework/libString.h"
 #include "framework/liblog.h"
 #include "framework/textCodec.h"
 #include "terminal/tefOperator.h"

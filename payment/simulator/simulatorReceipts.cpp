@@ -1,5 +1,6 @@
 #include "payment/simulator/simulatorReceipts.h"
 
+#include "framework/libString.h"
 #include "framework/textCodec.h"
 #include "payment/paymentText.h"
 

@@ -3,6 +3,7 @@
 #include "framework/fileIo.h"
 #include "payment/responseJson.h"
 #include "payment/strictJson.h"
+#include "platform/qtText.h"
 
 #include <cmath>
 
@@ -156,7 +157,7 @@ void readIterate(const QJsonValue& value, Scenario& scenario)
         Reader::fail(path, "deve ser uma lista de respostas ou um objeto com listas por operação");
     const QJsonObject json = value.toObject();
     for (auto entry = json.begin(); entry != json.end(); ++entry) {
-        const std::string name = utf8Text(entry.key());
+        const std::string name = toStdString(entry.key());
         const std::string entryPath = Reader::member(path, name);
         if (name != anyOperation) {
             const std::optional<Operation> operation = operationNamed(name, entryPath);
@@ -181,7 +182,7 @@ void readPinpad(const QJsonValue& value, Scenario& scenario)
         return;
     }
     for (auto entry = json.begin(); entry != json.end(); ++entry)
-        scenario.pinpad[entry.key().toInt()] = Reader::text(entry.value(), Reader::member(path, utf8Text(entry.key())));
+        scenario.pinpad[entry.key().toInt()] = Reader::text(entry.value(), Reader::member(path, toStdString(entry.key())));
 }
 
 std::vector<std::string> readTexts(const QJsonValue& value, const std::string& path)
@@ -227,7 +228,7 @@ Scenario readScenario(std::string_view content)
             Reader::fail("codes", "deve ser um objeto");
         const QJsonObject json = codes.toObject();
         for (auto entry = json.begin(); entry != json.end(); ++entry) {
-            const std::string name = utf8Text(entry.key());
+            const std::string name = toStdString(entry.key());
             const std::string path = Reader::member("codes", name);
             const Operation operation = *operationNamed(name, path);
             scenario.codes[operation] = readOutcome(operation, entry.value(), path);
@@ -244,7 +245,7 @@ Scenario readScenario(std::string_view content)
             Reader::fail("products", "deve ser um objeto com a lista de produtos de cada operadora");
         const QJsonObject json = products.toObject();
         for (auto entry = json.begin(); entry != json.end(); ++entry) {
-            const std::string name = utf8Text(entry.key());
+            const std::string name = toStdString(entry.key());
             scenario.products[name] = readTexts(entry.value(), Reader::member("products", name));
         }
     }

@@ -1,11 +1,13 @@
 #include "payment/simulator/simulatorStore.h"
 
+#include "framework/enumNames.h"
 #include "framework/libFiles.h"
 #include "payment/jsonStore.h"
 #include "payment/paymentClient.h"
 #include "payment/paymentText.h"
 #include "payment/responseJson.h"
 #include "platform/fileLock.h"
+#include "platform/qtText.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -26,54 +28,57 @@ std::string storePath()
     return file_configfolder() + std::string(simulatorStoreFileName);
 }
 
-template <typename Enum, size_t count> const char* nameOf(Enum value, const char* const (&names)[count])
+constexpr auto kindNames
+    = enumNamesInOrder<TransactionKind>({ "credito", "debito", "crediario", "recarga" });
+constexpr auto statusNames
+    = enumNamesInOrder<TransactionStatus>({ "pendente", "confirmada", "desfeita", "cancelada" });
+
+// A value the table does not name is written as its first member, and a
+// name it does not know is read as that member: the file is the
+// simulator's own, and a hand edit must not stop the program.
+template <typename Enum, std::size_t Count>
+QLatin1String nameOf(Enum value, const std::array<EnumName<Enum>, Count>& names)
 {
-    const auto index = static_cast<size_t>(value);
-    return index < count ? names[index] : names[0];
+    const std::string_view name = enumNameOf(names, value).value_or(names.front().name);
+    return QLatin1String(name.data(), static_cast<qsizetype>(name.size()));
 }
 
-template <typename Enum, size_t count> Enum valueOf(const QString& name, const char* const (&names)[count])
+template <typename Enum, std::size_t Count>
+Enum valueOf(const QString& name, const std::array<EnumName<Enum>, Count>& names)
 {
-    for (size_t index = 0; index < count; ++index) {
-        if (name == QLatin1String(names[index]))
-            return static_cast<Enum>(index);
-    }
-    return static_cast<Enum>(0);
+    return enumValueOf(names, toStdString(name)).value_or(names.front().value);
 }
-
-constexpr const char* kindNames[] = { "credito", "debito", "crediario", "recarga" };
-constexpr const char* statusNames[] = { "pendente", "confirmada", "desfeita", "cancelada" };
 
 QJsonObject toJson(const StoredTransaction& transaction)
 {
     return {
-        { field("controle"), qtText(transaction.control) },
-        { field("tipo"), QLatin1String(nameOf(transaction.kind, kindNames)) },
-        { field("situacao"), QLatin1String(nameOf(transaction.status, statusNames)) },
+        { field("controle"), toQString(transaction.control) },
+        { field("tipo"), nameOf(transaction.kind, kindNames) },
+        { field("situacao"), nameOf(transaction.status, statusNames) },
         { field("valor"), transaction.amount },
         { field("parcelas"), transaction.installments },
-        { field("titulo"), qtText(transaction.title) },
-        { field("datahora"), qtText(transaction.dateTime) },
-        { field("autorizacao"), qtText(transaction.authorization) },
-        { field("nsu"), qtText(transaction.nsu) },
+        { field("titulo"), toQString(transaction.title) },
+        { field("datahora"), toQString(transaction.dateTime) },
+        { field("autorizacao"), toQString(transaction.authorization) },
+        { field("nsu"), toQString(transaction.nsu) },
         { field("nsuNumero"), static_cast<qint64>(transaction.nsuNumber) },
-        { field("bandeira"), qtText(transaction.brand) },
+        { field("bandeira"), toQString(transaction.brand) },
         { field("codigoBandeira"), transaction.brandCode },
-        { field("adquirente"), qtText(transaction.acquirer) },
-        { field("cartao"), qtText(transaction.cardEnding) },
-        { field("viaEstabelecimento"), qtText(transaction.establishmentReceipt) },
-        { field("viaCliente"), qtText(transaction.customerReceipt) },
-        { field("cancelamentoViaEstabelecimento"), qtText(transaction.cancellationEstablishmentReceipt) },
-        { field("cancelamentoViaCliente"), qtText(transaction.cancellationCustomerReceipt) },
-        { field("cancelamentoAutorizacao"), qtText(transaction.cancellationAuthorization) },
-        { field("cancelamentoNsu"), qtText(transaction.cancellationNsu) },
+        { field("adquirente"), toQString(transaction.acquirer) },
+        { field("cartao"), toQString(transaction.cardEnding) },
+        { field("viaEstabelecimento"), toQString(transaction.establishmentReceipt) },
+        { field("viaCliente"), toQString(transaction.customerReceipt) },
+        { field("cancelamentoViaEstabelecimento"), toQString(transaction.cancellationEstablishmentReceipt) },
+        { field("cancelamentoViaCliente"), toQString(transaction.cancellationCustomerReceipt) },
+        { field("cancelamentoAutorizacao"), toQString(transaction.cancellationAuthorization) },
+        { field("cancelamentoNsu"), toQString(transaction.cancellationNsu) },
         { field("cancelamentoNsuNumero"), static_cast<qint64>(transaction.cancellationNsuNumber) },
     };
 }
 
 StoredTransaction fromJson(const QJsonObject& json)
 {
-    const auto text = [&](const char* name) { return utf8Text(json.value(field(name)).toString()); };
+    const auto text = [&](const char* name) { return toStdString(json.value(field(name)).toString()); };
     StoredTransaction transaction;
     transaction.control = text("controle");
     transaction.kind = valueOf<TransactionKind>(json.value(field("tipo")).toString(), kindNames);
@@ -110,12 +115,12 @@ void saveSimulatorStore(SimulatorStore store)
         transactions.append(toJson(transaction));
     QJsonObject root {
         { field("sequencia"), static_cast<qint64>(store.sequence) },
-        { field("ultimo"), qtText(store.lastControl) },
+        { field("ultimo"), toQString(store.lastControl) },
         { field("transacoes"), transactions },
     };
     if (store.pending) {
         root.insert(field("pendente"),
-            QJsonObject { { field("controle"), qtText(store.pending->control) },
+            QJsonObject { { field("controle"), toQString(store.pending->control) },
                 { field("operacao"), store.pending->cancellation ? field("cancelamento") : field("pagamento") } });
     }
     replaceJsonStore(storePath(), root);
@@ -151,10 +156,10 @@ SimulatorStore loadSimulatorStore()
 
     const QJsonObject& root = *read;
     store.sequence = root.value(field("sequencia")).toInteger();
-    store.lastControl = utf8Text(root.value(field("ultimo")).toString());
+    store.lastControl = toStdString(root.value(field("ultimo")).toString());
     if (const QJsonValue pending = root.value(field("pendente")); pending.isObject()) {
         const QJsonObject json = pending.toObject();
-        store.pending = PendingApproval { utf8Text(json.value(field("controle")).toString()),
+        store.pending = PendingApproval { toStdString(json.value(field("controle")).toString()),
             json.value(field("operacao")).toString() == QLatin1String("cancelamento") };
     }
     for (const QJsonValue transaction : root.value(field("transacoes")).toArray()) {

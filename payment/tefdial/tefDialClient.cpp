@@ -1,6 +1,7 @@
 #include "payment/tefdial/tefDialClient.h"
 
 #include "framework/decimalText.h"
+#include "framework/libString.h"
 #include "framework/liblog.h"
 #include "framework/programIdentity.h"
 #include "framework/textCodec.h"

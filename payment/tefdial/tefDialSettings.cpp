@@ -3,6 +3,7 @@
 #include "framework/fileIo.h"
 #include "framework/libFiles.h"
 #include "framework/libInifile.h"
+#include "framework/libString.h"
 #include "framework/textCodec.h"
 #include "payment/deploymentSettings.h"
 

@@ -1,10 +1,12 @@
 #include "payment/tefdial/tefDialStore.h"
 
+#include "framework/enumNames.h"
 #include "framework/libFiles.h"
 #include "payment/jsonStore.h"
 #include "payment/paymentClient.h"
 #include "payment/paymentText.h"
 #include "payment/responseJson.h"
+#include "platform/qtText.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -24,30 +26,30 @@ std::string storePath()
     return file_configfolder() + std::string(tefDialStoreFileName);
 }
 
-constexpr const char* stageNames[] = { "aprovada", "confirmando", "desfazendo" };
+constexpr auto stageNames = enumNamesInOrder<TefDialStage>({ "aprovada", "confirmando", "desfazendo" });
 
 QJsonObject toJson(const TefDialSale& sale)
 {
     return {
-        { field("controle"), qtText(sale.control) },
+        { field("controle"), toQString(sale.control) },
         { field("centavos"), static_cast<qint64>(sale.cents) },
-        { field("rede"), qtText(sale.network) },
-        { field("nsu"), qtText(sale.nsu) },
-        { field("autorizacao"), qtText(sale.authorization) },
-        { field("bandeira"), qtText(sale.brand) },
-        { field("data"), qtText(sale.date) },
-        { field("hora"), qtText(sale.time) },
-        { field("viaCliente"), qtText(sale.customerReceipt) },
-        { field("viaEstabelecimento"), qtText(sale.shopReceipt) },
+        { field("rede"), toQString(sale.network) },
+        { field("nsu"), toQString(sale.nsu) },
+        { field("autorizacao"), toQString(sale.authorization) },
+        { field("bandeira"), toQString(sale.brand) },
+        { field("data"), toQString(sale.date) },
+        { field("hora"), toQString(sale.time) },
+        { field("viaCliente"), toQString(sale.customerReceipt) },
+        { field("viaEstabelecimento"), toQString(sale.shopReceipt) },
         { field("cancelada"), sale.cancelled },
-        { field("cancelamentoViaCliente"), qtText(sale.cancellationCustomerReceipt) },
-        { field("cancelamentoViaEstabelecimento"), qtText(sale.cancellationShopReceipt) },
+        { field("cancelamentoViaCliente"), toQString(sale.cancellationCustomerReceipt) },
+        { field("cancelamentoViaEstabelecimento"), toQString(sale.cancellationShopReceipt) },
     };
 }
 
 std::string text(const QJsonObject& json, const char* name)
 {
-    return utf8Text(json.value(field(name)).toString());
+    return toStdString(json.value(field(name)).toString());
 }
 
 // A copy of a receipt; a store written before the copies were kept apart
@@ -123,12 +125,13 @@ TefDialStore loadTefDialStore()
     if (const QJsonValue pending = root.value(field("pendente")); pending.isObject()) {
         const QJsonObject json = pending.toObject();
         TefDialPending transaction;
-        const QString stage = json.value(field("etapa")).toString();
-        const auto named = std::find_if(std::begin(stageNames), std::end(stageNames),
-            [&](const char* name) { return stage == QLatin1String(name); });
-        if (named == std::end(stageNames))
+        // An approval in a stage this program does not know cannot be
+        // settled safely: the file is damaged.
+        const std::optional<TefDialStage> stage
+            = enumValueOf(stageNames, toStdString(json.value(field("etapa")).toString()));
+        if (!stage)
             damaged("etapa desconhecida");
-        transaction.stage = static_cast<TefDialStage>(named - std::begin(stageNames));
+        transaction.stage = *stage;
         transaction.operation = text(json, "operacao");
         transaction.network = text(json, "rede");
         transaction.nsu = text(json, "nsu");
@@ -150,27 +153,27 @@ void saveTefDialStore(const TefDialStore& store)
     root.insert(field("sequencia"), static_cast<qint64>(store.sequence));
     if (store.awaited) {
         root.insert(field("aguardando"),
-            QJsonObject { { field("identificacao"), qtText(store.awaited->identification) },
-                { field("operacao"), qtText(store.awaited->operation) },
+            QJsonObject { { field("identificacao"), toQString(store.awaited->identification) },
+                { field("operacao"), toQString(store.awaited->operation) },
                 { field("centavos"), static_cast<qint64>(store.awaited->cents) },
-                { field("vendaCancelada"), qtText(store.awaited->cancelledControl) } });
+                { field("vendaCancelada"), toQString(store.awaited->cancelledControl) } });
     }
     if (store.pending) {
         const TefDialPending& pending = *store.pending;
         root.insert(field("pendente"),
             QJsonObject {
-                { field("etapa"), QLatin1String(stageNames[static_cast<size_t>(pending.stage)]) },
-                { field("operacao"), qtText(pending.operation) },
-                { field("rede"), qtText(pending.network) },
-                { field("nsu"), qtText(pending.nsu) },
-                { field("finalizacao"), qtText(pending.finalisation) },
-                { field("identificacaoFinal"), qtText(pending.settlingIdentification) },
+                { field("etapa"), toQString(std::string(enumNameOf(stageNames, pending.stage).value())) },
+                { field("operacao"), toQString(pending.operation) },
+                { field("rede"), toQString(pending.network) },
+                { field("nsu"), toQString(pending.nsu) },
+                { field("finalizacao"), toQString(pending.finalisation) },
+                { field("identificacaoFinal"), toQString(pending.settlingIdentification) },
                 { field("finalEntregue"), pending.settlingHandedOver },
                 { field("venda"), toJson(pending.sale) },
             });
     }
     if (!store.heldConfirmed.empty())
-        root.insert(field("confirmadaPeloGerenciador"), qtText(store.heldConfirmed));
+        root.insert(field("confirmadaPeloGerenciador"), toQString(store.heldConfirmed));
     QJsonArray sales;
     for (const TefDialSale& sale : store.sales)
         sales.append(toJson(sale));
