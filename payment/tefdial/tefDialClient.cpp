@@ -284,8 +284,14 @@ void TefDialClient::settleLeftovers()
     // A request of an earlier run that the manager never took (the run was
     // killed writing it, or the manager was down): it never happened. One
     // the manager takes while it is being taken back is the manager's.
+    // A confirmation or an undo already in place is left to the manager,
+    // which may be reading it this very moment: taken back then, the
+    // manager would still act on it, and its late acknowledgement would be
+    // taken for the next request's.
     const std::optional<Message> untaken = folders_.untakenRequest();
-    if (untaken && folders_.withdrawRequest()) {
+    const bool settlementInPlace = untaken && kept.pending
+        && kept.pending->settlingIdentification == untaken->identification() && folders_.requestInPlace();
+    if (untaken && !settlementInPlace && folders_.withdrawRequest()) {
         const std::string identification = untaken->identification();
         if (kept.awaited && kept.awaited->identification == identification)
             kept.awaited.reset();
@@ -297,10 +303,17 @@ void TefDialClient::settleLeftovers()
     // still be on its way, and is waited for as for any request: a run
     // killed between putting the request in the manager's folder and noting
     // so leaves nothing else that says the manager has it, and one that
-    // came after the next request went would be taken for that one's.
+    // came after the next request went would be taken for that one's. One
+    // still in place that no acknowledgement answers belongs to a manager
+    // that is not running: it is taken back, unless the manager took it at
+    // the last moment.
     if (kept.pending && !kept.pending->settlingIdentification.empty()) {
         TefDialPending& settling = *kept.pending;
         if (acknowledgedAs(settling.settlingIdentification))
+            settling.settlingHandedOver = true;
+        else if (settlementInPlace && folders_.withdrawRequest())
+            settling.backToApproved();
+        else if (settlementInPlace)
             settling.settlingHandedOver = true;
     }
     folders_.removeAcknowledgement();

@@ -98,6 +98,11 @@ std::optional<Message> Folders::untakenRequest() const
     return std::nullopt;
 }
 
+bool Folders::requestInPlace() const
+{
+    return findFile(requestFolder_, requestName).has_value();
+}
+
 bool Folders::withdrawRequest() const
 {
     bool withdrawn = false;

@@ -42,6 +42,9 @@ public:
     // The request the manager has not taken yet (still in the request
     // folder, or left under its temporary name by a run that was killed).
     std::optional<Message> untakenRequest() const;
+    // Whether a request is in place for the manager to take (not one left
+    // under its temporary name).
+    bool requestInPlace() const;
     // Takes back a request the manager has not taken: true when it was
     // still there to take back, false when the manager took it first.
     bool withdrawRequest() const;

@@ -334,11 +334,15 @@ TEST(TefDialClientRun, UndoOfADeadRunCountsOnlyWhenTheManagerTookIt)
     struct Case {
         const char* name;
         bool taken;
+        // The manager read it just as the next start began, and acknowledges
+        // it a moment later.
+        bool readAsTheStartBegins;
         std::vector<std::string> operations;
     };
     const Case cases[] = {
-        { "acknowledged: the manager undid it, nothing is sent again", true, { "ATV" } },
-        { "still in the manager's folder: taken back and sent anew", false, { "ATV", "NCN" } },
+        { "acknowledged: the manager undid it, nothing is sent again", true, false, { "ATV" } },
+        { "still in the manager's folder: taken back and sent anew", false, false, { "ATV", "NCN" } },
+        { "read by the manager as the start begins: acknowledged late, not sent again", false, true, { "ATV" } },
     };
     for (const Case& entry : cases) {
         SCOPED_TRACE(entry.name);
@@ -365,9 +369,19 @@ TEST(TefDialClientRun, UndoOfADeadRunCountsOnlyWhenTheManagerTookIt)
             std::ofstream(folders.requestFolder + "/IntPos.001", std::ios::binary)
                 << "000-000 = NCN\r\n001-000 = 701\r\n999-999 = 0\r\n";
         }
+        std::thread lateManager;
+        if (entry.readAsTheStartBegins) {
+            lateManager = std::thread([&] {
+                std::this_thread::sleep_for(300ms);
+                std::filesystem::remove(folders.requestFolder + "/IntPos.001");
+                manager.handOver("IntPos.Sts", acknowledgement(undo));
+            });
+        }
         TefDialClient client(folders);
-        ASSERT_EQ(client.Authenticate("", 1, ""), resultCode::success);
+        EXPECT_EQ(client.Authenticate("", 1, ""), resultCode::success);
         EXPECT_EQ(client.UndoPayment(), resultCode::success);
+        if (lateManager.joinable())
+            lateManager.join();
         EXPECT_EQ(manager.operations(), entry.operations);
         EXPECT_FALSE(loadTefDialStore().pending);
     }
