@@ -12,10 +12,10 @@ extern "C" {
 CLISITEF_EXPORT int ConfiguraIntSiTefInterativo(char* IPSiTef, char* IdLoja, char* IdTerminal, char* Reservado);
 CLISITEF_EXPORT int ConfiguraIntSiTefInterativoEx(
     char* IPSiTef, char* IdLoja, char* IdTerminal, char* Reservado, char* ParametrosAdicionais);
-CLISITEF_EXPORT int IniciaFuncaoSiTefInterativo(int Funcao, char* Valor, char* CupomFiscal, char* DataFiscal,
-    char* HoraFiscal, char* Operador, char* ParamAdic);
-CLISITEF_EXPORT int ContinuaFuncaoSiTefInterativo(int* Comando, long* TipoCampo, short* TamMinimo, short* TamMaximo,
-    char* Buffer, int TamBuffer, int Continua);
+CLISITEF_EXPORT int IniciaFuncaoSiTefInterativo(
+    int Funcao, char* Valor, char* CupomFiscal, char* DataFiscal, char* HoraFiscal, char* Operador, char* ParamAdic);
+CLISITEF_EXPORT int ContinuaFuncaoSiTefInterativo(
+    int* Comando, long* TipoCampo, short* TamMinimo, short* TamMaximo, char* Buffer, int TamBuffer, int Continua);
 CLISITEF_EXPORT void FinalizaFuncaoSiTefInterativo(
     short Confirma, char* CupomFiscal, char* DataFiscal, char* HoraFiscal, char* ParamAdic);
 CLISITEF_EXPORT int ObtemQuantidadeTransacoesPendentes(char* DataFiscal, char* CupomFiscal);

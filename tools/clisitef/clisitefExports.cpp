@@ -11,12 +11,14 @@ constexpr int internalError = -100;
 constexpr const char* version = "simulador 1.0";
 } // namespace
 
-int ConfiguraIntSiTefInterativo(char* IPSiTef, char* IdLoja, char* IdTerminal, char* Reservado) {
+int ConfiguraIntSiTefInterativo(char* IPSiTef, char* IdLoja, char* IdTerminal, char* Reservado)
+{
     return ConfiguraIntSiTefInterativoEx(IPSiTef, IdLoja, IdTerminal, Reservado, nullptr);
 }
 
 int ConfiguraIntSiTefInterativoEx(
-    char* IPSiTef, char* IdLoja, char* IdTerminal, char* /*Reservado*/, char* ParametrosAdicionais) {
+    char* IPSiTef, char* IdLoja, char* IdTerminal, char* /*Reservado*/, char* ParametrosAdicionais)
+{
     try {
         return standin_session().configure(IPSiTef, IdLoja, IdTerminal, ParametrosAdicionais);
     } catch (...) {
@@ -24,8 +26,9 @@ int ConfiguraIntSiTefInterativoEx(
     }
 }
 
-int IniciaFuncaoSiTefInterativo(int Funcao, char* Valor, char* CupomFiscal, char* DataFiscal, char* HoraFiscal,
-    char* Operador, char* ParamAdic) {
+int IniciaFuncaoSiTefInterativo(
+    int Funcao, char* Valor, char* CupomFiscal, char* DataFiscal, char* HoraFiscal, char* Operador, char* ParamAdic)
+{
     try {
         return standin_session().start(Funcao, Valor, CupomFiscal, DataFiscal, HoraFiscal, Operador, ParamAdic);
     } catch (...) {
@@ -33,8 +36,9 @@ int IniciaFuncaoSiTefInterativo(int Funcao, char* Valor, char* CupomFiscal, char
     }
 }
 
-int ContinuaFuncaoSiTefInterativo(int* Comando, long* TipoCampo, short* TamMinimo, short* TamMaximo, char* Buffer,
-    int TamBuffer, int Continua) {
+int ContinuaFuncaoSiTefInterativo(
+    int* Comando, long* TipoCampo, short* TamMinimo, short* TamMaximo, char* Buffer, int TamBuffer, int Continua)
+{
     try {
         return standin_session().proceed(Comando, TipoCampo, TamMinimo, TamMaximo, Buffer, TamBuffer, Continua);
     } catch (...) {
@@ -43,14 +47,16 @@ int ContinuaFuncaoSiTefInterativo(int* Comando, long* TipoCampo, short* TamMinim
 }
 
 void FinalizaFuncaoSiTefInterativo(
-    short Confirma, char* CupomFiscal, char* DataFiscal, char* HoraFiscal, char* ParamAdic) {
+    short Confirma, char* CupomFiscal, char* DataFiscal, char* HoraFiscal, char* ParamAdic)
+{
     try {
         standin_session().finish(Confirma, CupomFiscal, DataFiscal, HoraFiscal, ParamAdic);
     } catch (...) {
     }
 }
 
-int ObtemQuantidadeTransacoesPendentes(char* DataFiscal, char* CupomFiscal) {
+int ObtemQuantidadeTransacoesPendentes(char* DataFiscal, char* CupomFiscal)
+{
     try {
         return standin_session().pendingCount(DataFiscal, CupomFiscal);
     } catch (...) {
@@ -58,12 +64,14 @@ int ObtemQuantidadeTransacoesPendentes(char* DataFiscal, char* CupomFiscal) {
     }
 }
 
-int VerificaPresencaPinPad(void) {
+int VerificaPresencaPinPad(void)
+{
     return standin_session().pinPad();
 }
 
-int ObtemVersao(char* VersaoCliSiTef, char* VersaoCliSiTefI) {
-    for (char* out : {VersaoCliSiTef, VersaoCliSiTefI}) {
+int ObtemVersao(char* VersaoCliSiTef, char* VersaoCliSiTefI)
+{
+    for (char* out : { VersaoCliSiTef, VersaoCliSiTefI }) {
         if (out != nullptr) {
             std::strcpy(out, version);
         }
@@ -71,6 +79,7 @@ int ObtemVersao(char* VersaoCliSiTef, char* VersaoCliSiTefI) {
     return 0;
 }
 
-int DescarregaMensagens(void) {
+int DescarregaMensagens(void)
+{
     return standin_session().flushMessages();
 }

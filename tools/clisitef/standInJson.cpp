@@ -2,7 +2,8 @@
 
 #include <stdexcept>
 
-const StandInJson* StandInJson::member(std::string_view name) const {
+const StandInJson* StandInJson::member(std::string_view name) const
+{
     for (const auto& [key, value] : members) {
         if (key == name) {
             return &value;
@@ -19,9 +20,13 @@ constexpr int maximumDepth = 64;
 
 class Parser {
 public:
-    explicit Parser(std::string_view text) : text_(text) {}
+    explicit Parser(std::string_view text)
+        : text_(text)
+    {
+    }
 
-    StandInJson document() {
+    StandInJson document()
+    {
         StandInJson value = parseValue(0);
         skipSpace();
         if (position_ != text_.size()) {
@@ -31,11 +36,13 @@ public:
     }
 
 private:
-    [[noreturn]] void fail(const std::string& what) const {
+    [[noreturn]] void fail(const std::string& what) const
+    {
         throw std::runtime_error("JSON inválido na posição " + std::to_string(position_) + ": " + what);
     }
 
-    void skipSpace() {
+    void skipSpace()
+    {
         while (position_ < text_.size()) {
             const char c = text_[position_];
             if (c != ' ' && c != '\t' && c != '\n' && c != '\r') {
@@ -47,14 +54,16 @@ private:
 
     char peek() const { return position_ < text_.size() ? text_[position_] : '\0'; }
 
-    void expectWord(std::string_view word) {
+    void expectWord(std::string_view word)
+    {
         if (text_.substr(position_, word.size()) != word) {
             fail("valor desconhecido");
         }
         position_ += word.size();
     }
 
-    StandInJson parseValue(int depth) {
+    StandInJson parseValue(int depth)
+    {
         if (depth > maximumDepth) {
             fail("aninhamento profundo demais");
         }
@@ -93,7 +102,8 @@ private:
         return value;
     }
 
-    void parseObject(StandInJson& value, int depth) {
+    void parseObject(StandInJson& value, int depth)
+    {
         ++position_;
         skipSpace();
         if (peek() == '}') {
@@ -125,7 +135,8 @@ private:
         }
     }
 
-    void parseList(StandInJson& value, int depth) {
+    void parseList(StandInJson& value, int depth)
+    {
         ++position_;
         skipSpace();
         if (peek() == ']') {
@@ -147,7 +158,8 @@ private:
         }
     }
 
-    long long parseNumber() {
+    long long parseNumber()
+    {
         const size_t start = position_;
         if (peek() == '-') {
             ++position_;
@@ -155,7 +167,8 @@ private:
         if (peek() < '0' || peek() > '9') {
             fail("valor desconhecido");
         }
-        if (peek() == '0' && position_ + 1 < text_.size() && text_[position_ + 1] >= '0' && text_[position_ + 1] <= '9') {
+        if (peek() == '0' && position_ + 1 < text_.size() && text_[position_ + 1] >= '0'
+            && text_[position_ + 1] <= '9') {
             fail("número com zero à esquerda");
         }
         long long magnitude = 0;
@@ -172,7 +185,8 @@ private:
         return text_[start] == '-' ? -magnitude : magnitude;
     }
 
-    unsigned hexQuad() {
+    unsigned hexQuad()
+    {
         if (position_ + 4 > text_.size()) {
             fail("escape \\u incompleto");
         }
@@ -193,7 +207,8 @@ private:
         return code;
     }
 
-    static void appendUtf8(std::string& out, unsigned code) {
+    static void appendUtf8(std::string& out, unsigned code)
+    {
         if (code < 0x80) {
             out += static_cast<char>(code);
         } else if (code < 0x800) {
@@ -211,7 +226,8 @@ private:
         }
     }
 
-    std::string parseText() {
+    std::string parseText()
+    {
         ++position_;
         std::string out;
         for (;;) {
@@ -234,14 +250,30 @@ private:
             }
             const char escape = text_[position_++];
             switch (escape) {
-            case '"': out += '"'; break;
-            case '\\': out += '\\'; break;
-            case '/': out += '/'; break;
-            case 'b': out += '\b'; break;
-            case 'f': out += '\f'; break;
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            case 't': out += '\t'; break;
+            case '"':
+                out += '"';
+                break;
+            case '\\':
+                out += '\\';
+                break;
+            case '/':
+                out += '/';
+                break;
+            case 'b':
+                out += '\b';
+                break;
+            case 'f':
+                out += '\f';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 't':
+                out += '\t';
+                break;
             case 'u': {
                 unsigned code = hexQuad();
                 if (code >= 0xD800 && code < 0xDC00) {
@@ -272,6 +304,7 @@ private:
 
 } // namespace
 
-StandInJson standin_json_parse(std::string_view text) {
+StandInJson standin_json_parse(std::string_view text)
+{
     return Parser(text).document();
 }

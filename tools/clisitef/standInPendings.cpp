@@ -17,7 +17,8 @@ constexpr size_t finishedKept = 500;
 
 // A PDV's texts are its own; a tab or a line end in one would break the line
 // it is kept on.
-std::string flat(const std::string& text) {
+std::string flat(const std::string& text)
+{
     std::string out = text;
     for (char& c : out) {
         if (c == '\t' || c == '\n' || c == '\r') {
@@ -27,8 +28,9 @@ std::string flat(const std::string& text) {
     return out;
 }
 
-void makeFolders(const std::string& folder) {
-    for (size_t slash = folder.find('/', 1); ; slash = folder.find('/', slash + 1)) {
+void makeFolders(const std::string& folder)
+{
+    for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
         const std::string part = folder.substr(0, slash);
         if (::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) {
             throw std::runtime_error("não cria a pasta " + part + ": " + std::strerror(errno));
@@ -41,13 +43,18 @@ void makeFolders(const std::string& folder) {
 
 } // namespace
 
-StandInPendings::StandInPendings(std::string folder) : folder_(std::move(folder)) {}
+StandInPendings::StandInPendings(std::string folder)
+    : folder_(std::move(folder))
+{
+}
 
-std::string StandInPendings::path() const {
+std::string StandInPendings::path() const
+{
     return folder_ + "/pendentes.txt";
 }
 
-std::vector<StandInPending> StandInPendings::all() const {
+std::vector<StandInPending> StandInPendings::all() const
+{
     std::vector<StandInPending> pendings;
     std::ifstream file(path());
     std::string line;
@@ -74,7 +81,8 @@ std::vector<StandInPending> StandInPendings::all() const {
     return pendings;
 }
 
-void StandInPendings::write(const std::vector<StandInPending>& pendings) const {
+void StandInPendings::write(const std::vector<StandInPending>& pendings) const
+{
     makeFolders(folder_);
     const std::string temporary = path() + ".novo";
     {
@@ -101,13 +109,15 @@ void StandInPendings::write(const std::vector<StandInPending>& pendings) const {
     }
 }
 
-void StandInPendings::add(const StandInPending& pending) {
+void StandInPendings::add(const StandInPending& pending)
+{
     std::vector<StandInPending> pendings = all();
     pendings.push_back(pending);
     write(pendings);
 }
 
-int StandInPendings::finish(const std::string& coupon, const std::string& date, bool confirm) {
+int StandInPendings::finish(const std::string& coupon, const std::string& date, bool confirm)
+{
     std::vector<StandInPending> pendings = all();
     int finished = 0;
     for (StandInPending& pending : pendings) {
@@ -135,7 +145,8 @@ int StandInPendings::finish(const std::string& coupon, const std::string& date, 
     return finished;
 }
 
-int StandInPendings::pendingCount(const std::string& coupon, const std::string& date) const {
+int StandInPendings::pendingCount(const std::string& coupon, const std::string& date) const
+{
     int count = 0;
     bool known = false;
     for (const StandInPending& pending : all()) {
@@ -147,7 +158,8 @@ int StandInPendings::pendingCount(const std::string& coupon, const std::string& 
     return known ? count : -1;
 }
 
-int StandInPendings::nextNumber() const {
+int StandInPendings::nextNumber() const
+{
     int highest = 0;
     for (const StandInPending& pending : all()) {
         highest = std::max(highest, std::atoi(pending.nsu.c_str()));

@@ -8,7 +8,8 @@
 
 namespace {
 
-std::string trimmed(const std::string& text) {
+std::string trimmed(const std::string& text)
+{
     size_t begin = 0;
     size_t end = text.size();
     while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) {
@@ -20,7 +21,8 @@ std::string trimmed(const std::string& text) {
     return text.substr(begin, end - begin);
 }
 
-bool sameWord(const std::string& a, const std::string& b) {
+bool sameWord(const std::string& a, const std::string& b)
+{
     if (a.size() != b.size()) {
         return false;
     }
@@ -32,8 +34,9 @@ bool sameWord(const std::string& a, const std::string& b) {
     return true;
 }
 
-std::string libraryFolder() {
-    Dl_info info{};
+std::string libraryFolder()
+{
+    Dl_info info {};
     static const int anchor = 0;
     if (::dladdr(&anchor, &info) == 0 || info.dli_fname == nullptr) {
         return ".";
@@ -43,7 +46,8 @@ std::string libraryFolder() {
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
 
-std::string fromFolder(const std::string& path, const std::string& folder) {
+std::string fromFolder(const std::string& path, const std::string& folder)
+{
     if (path.empty() || path.front() == '/') {
         return path;
     }
@@ -52,7 +56,8 @@ std::string fromFolder(const std::string& path, const std::string& folder) {
 
 } // namespace
 
-std::string standin_ini_value(const std::string& text, const std::string& section, const std::string& key) {
+std::string standin_ini_value(const std::string& text, const std::string& section, const std::string& key)
+{
     std::istringstream lines(text);
     std::string line;
     bool inSection = false;
@@ -74,7 +79,8 @@ std::string standin_ini_value(const std::string& text, const std::string& sectio
     return {};
 }
 
-StandInPlace standin_place() {
+StandInPlace standin_place()
+{
     const std::string folder = libraryFolder();
     std::ifstream file(folder + "/CliSiTef.ini");
     std::ostringstream content;

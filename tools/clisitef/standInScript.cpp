@@ -11,19 +11,22 @@ namespace {
 
 using Kind = StandInJson::Kind;
 
-[[noreturn]] void wrong(const std::string& where, const std::string& what) {
+[[noreturn]] void wrong(const std::string& where, const std::string& what)
+{
     throw std::runtime_error("roteiro: " + where + ": " + what);
 }
 
-int integerOf(const StandInJson& value, const std::string& where) {
-    if (value.kind != Kind::Number || value.number < std::numeric_limits<int>::min() ||
-        value.number > std::numeric_limits<int>::max()) {
+int integerOf(const StandInJson& value, const std::string& where)
+{
+    if (value.kind != Kind::Number || value.number < std::numeric_limits<int>::min()
+        || value.number > std::numeric_limits<int>::max()) {
         wrong(where, "esperava um número inteiro");
     }
     return static_cast<int>(value.number);
 }
 
-std::string textOf(const StandInJson& value, const std::string& where) {
+std::string textOf(const StandInJson& value, const std::string& where)
+{
     if (value.kind == Kind::Text) {
         return value.text;
     }
@@ -41,7 +44,8 @@ std::string textOf(const StandInJson& value, const std::string& where) {
     wrong(where, "esperava um texto");
 }
 
-void requireObject(const StandInJson& value, const std::string& where) {
+void requireObject(const StandInJson& value, const std::string& where)
+{
     if (value.kind != Kind::Object) {
         wrong(where, "esperava um objeto");
     }
@@ -49,7 +53,8 @@ void requireObject(const StandInJson& value, const std::string& where) {
 
 // An unknown member is a typing slip in a script; saying so beats a test
 // that passes for the wrong reason.
-void onlyMembers(const StandInJson& value, const std::string& where, std::initializer_list<std::string_view> known) {
+void onlyMembers(const StandInJson& value, const std::string& where, std::initializer_list<std::string_view> known)
+{
     for (const auto& [key, member] : value.members) {
         bool found = false;
         for (std::string_view name : known) {
@@ -61,9 +66,10 @@ void onlyMembers(const StandInJson& value, const std::string& where, std::initia
     }
 }
 
-StandInStep stepOf(const StandInJson& value, const std::string& where) {
+StandInStep stepOf(const StandInJson& value, const std::string& where)
+{
     requireObject(value, where);
-    onlyMembers(value, where, {"command", "fieldType", "minimum", "maximum", "text", "end"});
+    onlyMembers(value, where, { "command", "fieldType", "minimum", "maximum", "text", "end" });
     StandInStep step;
     const StandInJson* command = value.member("command");
     if (command == nullptr) {
@@ -94,9 +100,10 @@ StandInStep stepOf(const StandInJson& value, const std::string& where) {
     return step;
 }
 
-StandInTransaction transactionOf(const StandInJson& value, const std::string& where) {
+StandInTransaction transactionOf(const StandInJson& value, const std::string& where)
+{
     requireObject(value, where);
-    onlyMembers(value, where, {"function", "steps", "result", "message", "pending"});
+    onlyMembers(value, where, { "function", "steps", "result", "message", "pending" });
     StandInTransaction transaction;
     if (const StandInJson* member = value.member("function")) {
         transaction.function = integerOf(*member, where + ".function");
@@ -127,7 +134,8 @@ StandInTransaction transactionOf(const StandInJson& value, const std::string& wh
     return transaction;
 }
 
-std::string besideScript(const std::string& path, const std::string& scriptFolder) {
+std::string besideScript(const std::string& path, const std::string& scriptFolder)
+{
     if (path.empty() || path.front() == '/' || scriptFolder.empty()) {
         return path;
     }
@@ -136,11 +144,12 @@ std::string besideScript(const std::string& path, const std::string& scriptFolde
 
 } // namespace
 
-StandInScript standin_script_parse(const std::string& text, const std::string& scriptFolder) {
+StandInScript standin_script_parse(const std::string& text, const std::string& scriptFolder)
+{
     const StandInJson document = standin_json_parse(text);
     requireObject(document, "documento");
     onlyMembers(document, "documento",
-        {"configure", "pinPad", "pendingFolder", "log", "abortRounds", "functions", "sequence"});
+        { "configure", "pinPad", "pendingFolder", "log", "abortRounds", "functions", "sequence" });
     StandInScript script;
     if (const StandInJson* member = document.member("configure")) {
         script.configureResult = integerOf(*member, "configure");
@@ -187,7 +196,8 @@ StandInScript standin_script_parse(const std::string& text, const std::string& s
     return script;
 }
 
-StandInScript standin_script_read(const std::string& path) {
+StandInScript standin_script_read(const std::string& path)
+{
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         throw std::runtime_error("roteiro: não abre " + path);

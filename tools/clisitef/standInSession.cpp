@@ -25,11 +25,13 @@ constexpr int configureBadStore = 2;
 constexpr int configureBadTerminal = 3;
 constexpr int configureLibraryFaulty = 8;
 
-std::string textOf(const char* text) {
+std::string textOf(const char* text)
+{
     return text == nullptr ? std::string() : std::string(text);
 }
 
-bool digitsOnly(const std::string& text, size_t size) {
+bool digitsOnly(const std::string& text, size_t size)
+{
     if (text.size() != size) {
         return false;
     }
@@ -42,7 +44,8 @@ bool digitsOnly(const std::string& text, size_t size) {
 }
 
 // Logged texts stay on one line.
-std::string oneLine(const std::string& text) {
+std::string oneLine(const std::string& text)
+{
     std::string out;
     for (char c : text) {
         if (c == '\n') {
@@ -56,16 +59,26 @@ std::string oneLine(const std::string& text) {
     return out;
 }
 
-bool collects(int command) {
+bool collects(int command)
+{
     switch (command) {
-    case 20: case 21: case 29: case 30: case 31: case 34: case 35: case 41: case 42:
+    case 20:
+    case 21:
+    case 29:
+    case 30:
+    case 31:
+    case 34:
+    case 35:
+    case 41:
+    case 42:
         return true;
     default:
         return false;
     }
 }
 
-bool menuHasOption(const std::string& menu, const std::string& reply) {
+bool menuHasOption(const std::string& menu, const std::string& reply)
+{
     size_t position = menu.find('|');
     position = position == std::string::npos ? 0 : position + 1;
     while (position < menu.size()) {
@@ -85,7 +98,8 @@ bool menuHasOption(const std::string& menu, const std::string& reply) {
     return false;
 }
 
-bool isMoney(const std::string& reply) {
+bool isMoney(const std::string& reply)
+{
     size_t i = 0;
     while (i < reply.size() && reply[i] >= '0' && reply[i] <= '9') {
         ++i;
@@ -104,7 +118,8 @@ bool isMoney(const std::string& reply) {
 }
 
 // Whether a reply answers its step; one that does not is asked again.
-bool replyFits(const StandInStep& step, const std::string& reply) {
+bool replyFits(const StandInStep& step, const std::string& reply)
+{
     const auto sizeFits = [&] {
         const int size = static_cast<int>(reply.size());
         return size >= step.minimum && (step.maximum == 0 || size <= step.maximum);
@@ -125,7 +140,8 @@ bool replyFits(const StandInStep& step, const std::string& reply) {
     }
 }
 
-void writeBuffer(char* buffer, int bufferSize, const std::string& text) {
+void writeBuffer(char* buffer, int bufferSize, const std::string& text)
+{
     const size_t room = static_cast<size_t>(bufferSize) - 1;
     const size_t size = std::min(room, text.size());
     std::memcpy(buffer, text.data(), size);
@@ -134,12 +150,14 @@ void writeBuffer(char* buffer, int bufferSize, const std::string& text) {
 
 } // namespace
 
-StandInSession& standin_session() {
+StandInSession& standin_session()
+{
     static StandInSession session;
     return session;
 }
 
-void StandInSession::log(const std::string& line) {
+void StandInSession::log(const std::string& line)
+{
     if (script_.logPath.empty()) {
         return;
     }
@@ -147,7 +165,8 @@ void StandInSession::log(const std::string& line) {
     file << line << '\n';
 }
 
-std::string StandInSession::pendingFolder() const {
+std::string StandInSession::pendingFolder() const
+{
     if (!script_.pendingFolder.empty()) {
         return script_.pendingFolder;
     }
@@ -157,7 +176,8 @@ std::string StandInSession::pendingFolder() const {
     return "/tmp/ChavesCliSiTef";
 }
 
-int StandInSession::configure(const char* address, const char* store, const char* terminal, const char* extra) {
+int StandInSession::configure(const char* address, const char* store, const char* terminal, const char* extra)
+{
     std::lock_guard lock(mutex_);
     configured_ = false;
     loop_.reset();
@@ -175,8 +195,8 @@ int StandInSession::configure(const char* address, const char* store, const char
             return configureLibraryFaulty;
         }
     }
-    log("configura\t" + oneLine(textOf(address)) + "\t" + oneLine(textOf(store)) + "\t" + oneLine(textOf(terminal)) +
-        "\t" + oneLine(textOf(extra)));
+    log("configura\t" + oneLine(textOf(address)) + "\t" + oneLine(textOf(store)) + "\t" + oneLine(textOf(terminal))
+        + "\t" + oneLine(textOf(extra)));
     if (textOf(address).empty()) {
         return configureBadAddress;
     }
@@ -190,7 +210,8 @@ int StandInSession::configure(const char* address, const char* store, const char
     return script_.configureResult;
 }
 
-std::optional<StandInTransaction> StandInSession::transactionFor(int function, const std::string& extra) {
+std::optional<StandInTransaction> StandInSession::transactionFor(int function, const std::string& extra)
+{
     // The sequence is a script of the PDV's starts in order: an entry for
     // another function waits for its own start.
     if (sequenceUsed_ < script_.sequence.size()) {
@@ -208,14 +229,15 @@ std::optional<StandInTransaction> StandInSession::transactionFor(int function, c
 }
 
 int StandInSession::start(int function, const char* value, const char* coupon, const char* date, const char* time,
-    const char* cashier, const char* extra) {
+    const char* cashier, const char* extra)
+{
     std::lock_guard lock(mutex_);
     if (!configured_) {
         return resultNotConfigured;
     }
-    log("inicia\t" + std::to_string(function) + "\t" + oneLine(textOf(value)) + "\t" + oneLine(textOf(coupon)) + "\t" +
-        oneLine(textOf(date)) + "\t" + oneLine(textOf(time)) + "\t" + oneLine(textOf(cashier)) + "\t" +
-        oneLine(textOf(extra)));
+    log("inicia\t" + std::to_string(function) + "\t" + oneLine(textOf(value)) + "\t" + oneLine(textOf(coupon)) + "\t"
+        + oneLine(textOf(date)) + "\t" + oneLine(textOf(time)) + "\t" + oneLine(textOf(cashier)) + "\t"
+        + oneLine(textOf(extra)));
     if (loop_) {
         return resultLoopNotFinished;
     }
@@ -237,7 +259,7 @@ int StandInSession::start(int function, const char* value, const char* coupon, c
     char nsu[16];
     std::snprintf(nsu, sizeof nsu, "%06d", lastNumber_ % 1000000);
 
-    const StandInFiscal fiscal{textOf(value), couponText, dateText, timeText, nsu};
+    const StandInFiscal fiscal { textOf(value), couponText, dateText, timeText, nsu };
     Loop loop;
     bool receipts = false;
     for (const StandInStep& step : transaction->steps) {
@@ -254,7 +276,7 @@ int StandInSession::start(int function, const char* value, const char* coupon, c
     }
     loop.result = transaction->result;
     if (transaction->pending.value_or(transaction->result == 0 && receipts)) {
-        loop.pending = StandInPending{'P', couponText, dateText, timeText, function, textOf(value), nsu};
+        loop.pending = StandInPending { 'P', couponText, dateText, timeText, function, textOf(value), nsu };
     }
     loop_ = std::move(loop);
     if (loop_->steps.empty()) {
@@ -263,7 +285,8 @@ int StandInSession::start(int function, const char* value, const char* coupon, c
     return loopGoesOn;
 }
 
-int StandInSession::startListing(int function, const std::string& coupon, const std::string& date) {
+int StandInSession::startListing(int function, const std::string& coupon, const std::string& date)
+{
     StandInPendings pendings(pendingFolder());
     std::vector<StandInPending> listed;
     for (const StandInPending& pending : pendings.all()) {
@@ -281,7 +304,8 @@ int StandInSession::startListing(int function, const std::string& coupon, const 
     return loopGoesOn;
 }
 
-int StandInSession::end(int result) {
+int StandInSession::end(int result)
+{
     std::optional<StandInPending> pending = loop_->pending;
     loop_.reset();
     if (result == 0 && pending) {
@@ -295,8 +319,9 @@ int StandInSession::end(int result) {
     return result;
 }
 
-int StandInSession::send(size_t index, int* command, long* fieldType, short* minimum, short* maximum, char* buffer,
-    int bufferSize) {
+int StandInSession::send(
+    size_t index, int* command, long* fieldType, short* minimum, short* maximum, char* buffer, int bufferSize)
+{
     const StandInStep& step = loop_->steps[index];
     *command = step.command;
     *fieldType = step.fieldType;
@@ -308,8 +333,9 @@ int StandInSession::send(size_t index, int* command, long* fieldType, short* min
     return loopGoesOn;
 }
 
-int StandInSession::proceed(int* command, long* fieldType, short* minimum, short* maximum, char* buffer,
-    int bufferSize, int continuation) {
+int StandInSession::proceed(
+    int* command, long* fieldType, short* minimum, short* maximum, char* buffer, int bufferSize, int continuation)
+{
     std::lock_guard lock(mutex_);
     if (!configured_) {
         return resultNotConfigured;
@@ -317,13 +343,13 @@ int StandInSession::proceed(int* command, long* fieldType, short* minimum, short
     if (!loop_) {
         return resultNoLoop;
     }
-    if (command == nullptr || fieldType == nullptr || minimum == nullptr || maximum == nullptr || buffer == nullptr ||
-        bufferSize <= 0) {
+    if (command == nullptr || fieldType == nullptr || minimum == nullptr || maximum == nullptr || buffer == nullptr
+        || bufferSize <= 0) {
         return resultInvalidParameter;
     }
     const std::string reply(buffer, strnlen(buffer, static_cast<size_t>(bufferSize)));
-    log("continua\t" + std::to_string(*command) + "\t" + std::to_string(*fieldType) + "\t" +
-        std::to_string(continuation) + "\t" + oneLine(reply));
+    log("continua\t" + std::to_string(*command) + "\t" + std::to_string(*fieldType) + "\t"
+        + std::to_string(continuation) + "\t" + oneLine(reply));
 
     // Once the PDV asked to stop, the library winds down whatever the PDV
     // answers next; it ends only after its rounds of 10000, so a PDV that
@@ -373,10 +399,11 @@ int StandInSession::proceed(int* command, long* fieldType, short* minimum, short
     return end(loop_->result);
 }
 
-void StandInSession::finish(short confirm, const char* coupon, const char* date, const char* time, const char* extra) {
+void StandInSession::finish(short confirm, const char* coupon, const char* date, const char* time, const char* extra)
+{
     std::lock_guard lock(mutex_);
-    log("finaliza\t" + std::to_string(confirm) + "\t" + oneLine(textOf(coupon)) + "\t" + oneLine(textOf(date)) + "\t" +
-        oneLine(textOf(time)) + "\t" + oneLine(textOf(extra)));
+    log("finaliza\t" + std::to_string(confirm) + "\t" + oneLine(textOf(coupon)) + "\t" + oneLine(textOf(date)) + "\t"
+        + oneLine(textOf(time)) + "\t" + oneLine(textOf(extra)));
     if (!configured_ || (confirm != 0 && confirm != 1)) {
         return;
     }
@@ -387,7 +414,8 @@ void StandInSession::finish(short confirm, const char* coupon, const char* date,
     }
 }
 
-int StandInSession::pendingCount(const char* date, const char* coupon) {
+int StandInSession::pendingCount(const char* date, const char* coupon)
+{
     std::lock_guard lock(mutex_);
     if (!configured_) {
         return resultNotConfigured;
@@ -396,12 +424,14 @@ int StandInSession::pendingCount(const char* date, const char* coupon) {
     return count < 0 ? resultUnknownDocument : count;
 }
 
-int StandInSession::pinPad() {
+int StandInSession::pinPad()
+{
     std::lock_guard lock(mutex_);
     return script_.pinPad;
 }
 
-int StandInSession::flushMessages() {
+int StandInSession::flushMessages()
+{
     std::lock_guard lock(mutex_);
     return configured_ ? 0 : resultNotConfigured;
 }

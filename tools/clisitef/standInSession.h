@@ -18,8 +18,8 @@ public:
     int configure(const char* address, const char* store, const char* terminal, const char* extra);
     int start(int function, const char* value, const char* coupon, const char* date, const char* time,
         const char* cashier, const char* extra);
-    int proceed(int* command, long* fieldType, short* minimum, short* maximum, char* buffer, int bufferSize,
-        int continuation);
+    int proceed(
+        int* command, long* fieldType, short* minimum, short* maximum, char* buffer, int bufferSize, int continuation);
     void finish(short confirm, const char* coupon, const char* date, const char* time, const char* extra);
     int pendingCount(const char* date, const char* coupon);
     int pinPad();
@@ -37,8 +37,7 @@ private:
 
     std::optional<StandInTransaction> transactionFor(int function, const std::string& extra);
     int startListing(int function, const std::string& coupon, const std::string& date);
-    int send(size_t index, int* command, long* fieldType, short* minimum, short* maximum, char* buffer,
-        int bufferSize);
+    int send(size_t index, int* command, long* fieldType, short* minimum, short* maximum, char* buffer, int bufferSize);
     int end(int result);
     void log(const std::string& line);
     std::string pendingFolder() const;

@@ -5,7 +5,8 @@
 
 namespace {
 
-StandInStep data(long fieldType, std::string text) {
+StandInStep data(long fieldType, std::string text)
+{
     StandInStep step;
     step.command = 0;
     step.fieldType = fieldType;
@@ -13,7 +14,8 @@ StandInStep data(long fieldType, std::string text) {
     return step;
 }
 
-StandInStep display(int command, std::string text) {
+StandInStep display(int command, std::string text)
+{
     StandInStep step;
     step.command = command;
     step.text = std::move(text);
@@ -21,7 +23,8 @@ StandInStep display(int command, std::string text) {
 }
 
 // The restriction codes of a start's ParamAdic: "[27;28;];{...}".
-std::set<std::string> restrictions(const std::string& extra) {
+std::set<std::string> restrictions(const std::string& extra)
+{
     std::set<std::string> codes;
     const size_t open = extra.find('[');
     const size_t close = extra.find(']', open == std::string::npos ? 0 : open);
@@ -42,21 +45,24 @@ std::set<std::string> restrictions(const std::string& extra) {
     return codes;
 }
 
-std::string receipt(const std::string& kind, const std::string& copy) {
-    return "      SIMULADOR TEF\n" + kind +
-           "\n"
-           "VALOR: R$ {value}\n"
-           "DOC: {coupon}  NSU: {nsu}\n"
-           "DATA: {date} {time}\n"
-           "AUT: A{nsu}\n" +
-           copy + "\n";
+std::string receipt(const std::string& kind, const std::string& copy)
+{
+    return "      SIMULADOR TEF\n" + kind
+        + "\n"
+          "VALOR: R$ {value}\n"
+          "DOC: {coupon}  NSU: {nsu}\n"
+          "DATA: {date} {time}\n"
+          "AUT: A{nsu}\n"
+        + copy + "\n";
 }
 
 } // namespace
 
-std::string standin_fill(const std::string& text, const StandInFiscal& fiscal) {
-    const std::map<std::string, const std::string*> names = {{"{value}", &fiscal.value}, {"{coupon}", &fiscal.coupon},
-        {"{date}", &fiscal.date}, {"{time}", &fiscal.time}, {"{nsu}", &fiscal.nsu}};
+std::string standin_fill(const std::string& text, const StandInFiscal& fiscal)
+{
+    const std::map<std::string, const std::string*> names
+        = { { "{value}", &fiscal.value }, { "{coupon}", &fiscal.coupon }, { "{date}", &fiscal.date },
+              { "{time}", &fiscal.time }, { "{nsu}", &fiscal.nsu } };
     std::string out;
     for (size_t i = 0; i < text.size();) {
         bool replaced = false;
@@ -77,7 +83,8 @@ std::string standin_fill(const std::string& text, const StandInFiscal& fiscal) {
     return out;
 }
 
-std::optional<StandInTransaction> standin_default_transaction(int function, const std::string& extra) {
+std::optional<StandInTransaction> standin_default_transaction(int function, const std::string& extra)
+{
     if (function != standin_function_debit && function != standin_function_credit) {
         return std::nullopt;
     }
@@ -113,12 +120,13 @@ std::optional<StandInTransaction> standin_default_transaction(int function, cons
     return transaction;
 }
 
-std::vector<StandInStep> standin_listing_steps(const std::vector<StandInPending>& pendings) {
+std::vector<StandInStep> standin_listing_steps(const std::vector<StandInPending>& pendings)
+{
     std::vector<StandInStep> steps;
     steps.push_back(data(210, std::to_string(pendings.size())));
     std::map<std::pair<std::string, std::string>, int> payments;
     for (const StandInPending& pending : pendings) {
-        const int index = payments[{pending.coupon, pending.date}]++;
+        const int index = payments[{ pending.coupon, pending.date }]++;
         steps.push_back(data(160, pending.coupon));
         steps.push_back(data(161, std::to_string(index)));
         steps.push_back(data(163, pending.date));
