@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <dlfcn.h>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -371,6 +372,33 @@ TEST_F(StandInLibrary, RefusesCallsOutOfTurnAndKeepsWithinTheBuffer)
     ASSERT_EQ(library->proceed(0, 8), goesOn);
     EXPECT_EQ(std::string(library->buffer.data()), "Aguarde") << "seven characters and the NUL";
     EXPECT_EQ(library->buffer[8], '#');
+}
+
+TEST_F(StandInLibrary, AnswersThePlainConfigureThePinPadAndItsVersion)
+{
+    useScript(R"({"pinPad": 0})");
+    auto library = load();
+    using PlainConfigure = int (*)(char*, char*, char*, char*);
+    using NoArguments = int (*)();
+    using Version = int (*)(char*, char*);
+    const auto configure = reinterpret_cast<PlainConfigure>(::dlsym(library->handle, "ConfiguraIntSiTefInterativo"));
+    const auto pinPad = reinterpret_cast<NoArguments>(::dlsym(library->handle, "VerificaPresencaPinPad"));
+    const auto flush = reinterpret_cast<NoArguments>(::dlsym(library->handle, "DescarregaMensagens"));
+    const auto version = reinterpret_cast<Version>(::dlsym(library->handle, "ObtemVersao"));
+    ASSERT_TRUE(configure && pinPad && flush && version);
+
+    EXPECT_EQ(flush(), -1) << "before any configuration";
+    char reserved[] = "0";
+    EXPECT_EQ(configure(const_cast<char*>("127.0.0.1:4096"), const_cast<char*>("00000000"),
+                  const_cast<char*>("SE000001"), reserved),
+        0);
+    EXPECT_EQ(pinPad(), 0);
+    EXPECT_EQ(flush(), 0);
+    char first[65] = {};
+    char second[65] = {};
+    EXPECT_EQ(version(first, second), 0);
+    EXPECT_GT(std::string(first).size(), 0u);
+    EXPECT_GT(std::string(second).size(), 0u);
 }
 
 } // namespace

@@ -11,9 +11,13 @@ constexpr int internalError = -100;
 constexpr const char* version = "simulador 1.0";
 } // namespace
 
-int ConfiguraIntSiTefInterativo(char* IPSiTef, char* IdLoja, char* IdTerminal, char* Reservado)
+int ConfiguraIntSiTefInterativo(char* IPSiTef, char* IdLoja, char* IdTerminal, char* /*Reservado*/)
 {
-    return ConfiguraIntSiTefInterativoEx(IPSiTef, IdLoja, IdTerminal, Reservado, nullptr);
+    try {
+        return standin_session().configure(IPSiTef, IdLoja, IdTerminal, nullptr);
+    } catch (...) {
+        return 7;
+    }
 }
 
 int ConfiguraIntSiTefInterativoEx(
