@@ -388,9 +388,9 @@ int StandInSession::proceed(
         }
         const auto ending = asked.endings.find(reply);
         if (ending != asked.endings.end()) {
-            loop_->pending.reset();
+            const int result = ending->second;
             loop_.reset();
-            return ending->second;
+            return result;
         }
     }
     if (loop_->next < loop_->steps.size()) {
