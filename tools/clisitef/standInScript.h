@@ -17,10 +17,16 @@
 //   "pendingFolder":   the folder of the pending-transactions file; a
 //                      relative path is taken from the script's folder.
 //   "log":             a file the library appends one line to for every
-//                      call it takes, with what the PDV passed (for tests of
-//                      a PDV): "configura", "inicia", "continua <command>
-//                      <field type> <continua> <buffer>", "finaliza
-//                      <confirma> <coupon> <date> <time>".
+//                      call it takes, with what the PDV passed, fields split
+//                      by tabs (for tests of a PDV):
+//                        configura <address> <store> <terminal> <extra>
+//                        inicia <function> <value> <coupon> <date> <time>
+//                               <cashier> <extra>
+//                        continua <command> <field type> <continua> <buffer>
+//                        finaliza <confirma> <coupon> <date> <time> <extra>
+//                      (the values the PDV left in Comando and TipoCampo;
+//                      a line end in a text is written \n). A relative path
+//                      is taken from the script's folder.
 //   "abortRounds":     how many more times the library answers 10000 after
 //                      the PDV's first Continua = -1 before it ends with -2
 //                      (1 by default): a PDV that leaves the loop at once
