@@ -580,8 +580,14 @@ int CliSiTefClient::SendParameter(const std::string& answer, int action)
         loop.aborting = true;
         return resultCode::success;
     }
-    if (!reply)
+    if (!reply) {
+        // Asked again, saying why, once.
+        constexpr std::string_view invalid = "Resposta inválida.\r\n";
+        std::string& prompt = loop.asked->list ? loop.asked->list->header : loop.asked->parameter->prompt;
+        if (prompt.rfind(invalid, 0) != 0)
+            prompt.insert(0, invalid);
         return resultCode::invalidRequest;
+    }
     loop.asked.reset();
     loop.reply = *reply;
     return resultCode::success;

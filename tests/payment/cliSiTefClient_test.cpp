@@ -165,7 +165,9 @@ TEST(CliSiTefClient, ADebitsLoopBecomesTheTerminalsMessagesAndQuestions)
     ASSERT_TRUE(menu.list);
     EXPECT_NE(menu.list->header.find("Selecione a forma\r\n1 - A vista\r\n2 - Pre-datado"), std::string::npos);
     EXPECT_EQ(client->SendParameter("3", answerAction::answered), resultCode::invalidRequest);
-    EXPECT_TRUE(client->Iterate().list) << "an option not offered is asked again";
+    const IterationResponse again = client->Iterate();
+    ASSERT_TRUE(again.list) << "an option not offered is asked again";
+    EXPECT_EQ(again.list->header.rfind("Resposta inválida.\r\nSelecione a forma", 0), 0u) << again.list->header;
     EXPECT_EQ(client->SendParameter("2", answerAction::answered), resultCode::success);
 
     const IterationResponse question = client->Iterate();
