@@ -1,6 +1,7 @@
 #include "payment/paymentClientFactory.h"
 
 #include "framework/liblog.h"
+#include "payment/clisitef/cliSiTefClient.h"
 #include "payment/paymentJournal.h"
 #include "payment/simulator/simulatorClient.h"
 #include "payment/simulator/simulatorScenario.h"
@@ -52,6 +53,19 @@ std::unique_ptr<PaymentClient> createSimulator(const DeploymentSettings& setting
     }
 }
 
+// Settings that cannot be used fail every call with the reason, as the
+// terminal reports a provider's failure; the library itself is opened at the
+// first call.
+std::unique_ptr<PaymentClient> createCliSiTef()
+{
+    try {
+        return std::make_unique<CliSiTefClient>(loadCliSiTefSettings());
+    } catch (const PaymentError& failure) {
+        log_error("clisitef", "createClient", failure.what(), logWrite);
+        return std::make_unique<UnavailableClient>(failure.what());
+    }
+}
+
 } // namespace
 
 #ifdef TEF_PAYMENT_COM_CLIENT
@@ -67,13 +81,16 @@ std::unique_ptr<PaymentClient> createClient(const DeploymentSettings& settings)
         client = createSimulator(settings);
     else if (settings.client == tefDialClientName)
         client = std::make_unique<TefDialClient>(loadTefDialSettings());
+    else if (settings.client == cliSiTefClientName)
+        client = createCliSiTef();
 #ifdef TEF_PAYMENT_COM_CLIENT
     else if (settings.client == "com")
         client = createComClient();
 #endif
     else
         throw PaymentError("O cliente de pagamento \"" + settings.client
-            + "\" não existe neste sistema; use \"simulador\" ou \"tefdial\" em teftarvik_implantacao.ini.");
+            + "\" não existe neste sistema; use \"simulador\", \"tefdial\" ou \"clisitef\" em "
+              "teftarvik_implantacao.ini.");
     return std::make_unique<JournaledClient>(std::move(client));
 }
 

@@ -1,0 +1,61 @@
+#include "payment/clisitef/cliSiTefSettings.h"
+
+#include "framework/libInifile.h"
+#include "framework/libString.h"
+#include "framework/textCodec.h"
+#include "payment/deploymentSettings.h"
+#include "payment/paymentClient.h"
+
+namespace payment {
+namespace {
+
+std::string setting(const char* key, std::string_view defaultValue = {})
+{
+    return trimmedText(ini_loadstring(
+        std::string(deploymentFileName), std::string(deploymentSection), key, std::string(defaultValue)));
+}
+
+[[noreturn]] void wrong(const std::string& problem)
+{
+    throw PaymentError(
+        "Configuração do TEF (" + std::string(deploymentFileName) + ", seção [implantacao]): " + problem + ".");
+}
+
+void checkCode(const std::string& code, const char* key, const char* what)
+{
+    if (code.empty())
+        wrong(std::string("informe ") + what + " em \"" + key + "\"");
+    if (utf8::characterCount(code) != cliSiTefCodeWidth) {
+        wrong(std::string(what) + " em \"" + key + "\" deve ter exatamente 8 caracteres (\"" + code + "\" tem "
+            + std::to_string(utf8::characterCount(code)) + ")");
+    }
+}
+
+} // namespace
+
+void checkCliSiTefSettings(const CliSiTefSettings& settings)
+{
+    const std::string& library = settings.library;
+    if (library.size() < 4 || library.compare(library.size() - 3, 3, ".so") != 0)
+        wrong("\"clisitef_biblioteca\" deve indicar o arquivo da biblioteca, terminado em \".so\"");
+    if (settings.server.empty())
+        wrong("informe o endereço do servidor em \"clisitef_servidor\"");
+    checkCode(settings.store, "clisitef_loja", "o código da loja");
+    checkCode(settings.terminal, "clisitef_terminal", "o código do terminal");
+}
+
+CliSiTefSettings loadCliSiTefSettings()
+{
+    CliSiTefSettings settings;
+    settings.library = setting("clisitef_biblioteca", cliSiTefDefaultLibrary);
+    if (settings.library.empty())
+        settings.library = cliSiTefDefaultLibrary;
+    settings.server = setting("clisitef_servidor");
+    settings.store = setting("clisitef_loja", "00000000");
+    settings.terminal = setting("clisitef_terminal");
+    settings.parameters = setting("clisitef_parametros");
+    checkCliSiTefSettings(settings);
+    return settings;
+}
+
+} // namespace payment
