@@ -1,0 +1,162 @@
+// The real program with the interactive TEF library's client, against the
+// stand-in library: what the library was asked, what the PDV is told, what
+// prints, and what the next start settles.
+
+#include "e2e/terminalProcess.h"
+
+#include <QElapsedTimer>
+#include <QJsonObject>
+#include <QProcess>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+
+namespace {
+
+const std::string confirm = modalKeySteps({ "Enter" });
+
+class CliSiTefRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        till.writeValidSettings(false);
+        till.writeFileReceiptSettings();
+    }
+
+    // The deployment: the stand-in library, its script (with the log of
+    // what it was asked) and the robot's steps.
+    void deploy(const std::string& script, const std::string& operatorSteps, const std::string& library = TEF_CLISITEF_STANDIN)
+    {
+        till.files().write("Configura/teftarvik_implantacao.ini",
+            "[implantacao]\r\ncliente=clisitef\r\ncenario=cenario.json\r\nclisitef_biblioteca=" + library
+                + "\r\nclisitef_servidor=127.0.0.1\r\nclisitef_terminal=AA000001\r\n");
+        till.files().write("Configura/cenario.json", scenarioJson({ { "operator", operatorSteps } }));
+        till.files().write("Temp/roteiro.json", script);
+        till.setEnvironment("TEF_CLISITEF_ROTEIRO", till.files().path("Temp/roteiro.json"));
+    }
+
+    // The calls the library took, by name, as its log has them.
+    std::vector<std::string> libraryCalls() const
+    {
+        std::vector<std::string> calls;
+        if (!till.files().exists("Temp/chamadas.log"))
+            return calls;
+        std::istringstream lines(till.files().read("Temp/chamadas.log"));
+        for (std::string line; std::getline(lines, line);) {
+            const std::string name = line.substr(0, line.find('\t'));
+            if (name != "continua")
+                calls.push_back(name == "inicia" || name == "finaliza" ? name + " " + fieldOf(line, 1) : name);
+        }
+        return calls;
+    }
+
+    static std::string fieldOf(const std::string& line, int index)
+    {
+        std::istringstream fields(line);
+        std::string field;
+        for (int at = 0; at <= index && std::getline(fields, field, '\t'); ++at) {
+        }
+        return field;
+    }
+
+    std::string message() const
+    {
+        return QString::fromLatin1(QByteArray::fromStdString(till.messageBytes().value_or(""))).toStdString();
+    }
+
+    std::string printed() const
+    {
+        return till.files().exists(TerminalInstallation::receiptFile)
+            ? till.files().read(TerminalInstallation::receiptFile)
+            : std::string();
+    }
+
+    TerminalInstallation till;
+};
+
+const char* const logged = R"("log": "chamadas.log", "pendingFolder": "pendentes")";
+
+TEST_F(CliSiTefRun, AnApprovedDebitIsPrintedConfirmedAndTold)
+{
+    deploy(std::string("{ ") + logged + " }", confirm);
+    const ProgramRun run = till.run({ "DEBITO", "1000" });
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    const ResultKeys result = till.result().value_or(ResultKeys {});
+    EXPECT_EQ(resultValue(result, "sucesso"), "sim") << message();
+    EXPECT_FALSE(resultValue(result, "nsu").empty());
+    EXPECT_EQ(libraryCalls(), (std::vector<std::string> { "configura", "inicia 130", "inicia 2", "finaliza 1" }));
+    EXPECT_FALSE(printed().empty());
+}
+
+TEST_F(CliSiTefRun, ARefusalShowsTheHostsText)
+{
+    deploy(std::string("{ ") + logged + R"(, "functions": { "2": { "result": 5, "message": "SALDO INSUFICIENTE" } } })",
+        "[]");
+    ASSERT_TRUE(till.run({ "DEBITO", "1000" }).ended);
+    EXPECT_EQ(till.result(), failedResult);
+    EXPECT_NE(message().find("SALDO INSUFICIENTE"), std::string::npos) << message();
+    EXPECT_TRUE(printed().empty());
+}
+
+TEST_F(CliSiTefRun, NaoThenYesUndoesTheDebit)
+{
+    deploy(std::string("{ ") + logged + " }", modalKeySteps({ "Escape", "Enter" }));
+    ASSERT_TRUE(till.run({ "DEBITO", "1000" }).ended);
+    EXPECT_EQ(till.result(), failedResult);
+    EXPECT_EQ(libraryCalls(), (std::vector<std::string> { "configura", "inicia 130", "inicia 2", "finaliza 0" }));
+}
+
+// The power goes while the approval question is on screen: the next start
+// finds the approval among the library's pending transactions and undoes it,
+// once, with its own fiscal document, before the new sale.
+TEST_F(CliSiTefRun, AnApprovalLeftByAKilledRunIsUndoneOnceAtTheNextStart)
+{
+    // A step for a window that never comes keeps the approval question up.
+    deploy(std::string("{ ") + logged + " }", R"([ { "target": "progress", "key": "Escape" } ])");
+    const std::unique_ptr<QProcess> killed = till.start({ "DEBITO", "1000" });
+    QElapsedTimer waited;
+    waited.start();
+    while (printed().empty() && waited.elapsed() < 20000)
+        QThread::msleep(50);
+    ASSERT_FALSE(printed().empty()) << "the approval never printed";
+    killed->kill();
+    TerminalInstallation::finish(*killed);
+    const std::vector<std::string> before = libraryCalls();
+    ASSERT_EQ(before.back(), "inicia 2");
+
+    deploy(std::string("{ ") + logged + " }", confirm);
+    ASSERT_TRUE(till.run({ "DEBITO", "500" }).ended);
+    std::vector<std::string> after = libraryCalls();
+    after.erase(after.begin(), after.begin() + static_cast<std::ptrdiff_t>(before.size()));
+    EXPECT_EQ(after, (std::vector<std::string> { "configura", "inicia 130", "finaliza 0", "inicia 2", "finaliza 1" }));
+    EXPECT_EQ(resultValue(till.result().value_or(ResultKeys {}), "sucesso"), "sim") << message();
+    EXPECT_NE(message().find("desfeit"), std::string::npos) << "the operator and the PDV are told: " << message();
+}
+
+TEST_F(CliSiTefRun, AMissingLibraryOrARefusedConfigurationIsTold)
+{
+    const struct {
+        const char* name;
+        std::string script;
+        std::string library;
+        const char* told;
+    } cases[] = {
+        { "no library", "{}", "/nao/existe/libclisitef.so",
+            "Não foi possível carregar a biblioteca do TEF \"/nao/existe/libclisitef.so\"" },
+        { "the server cannot be reached", R"({ "configure": 6 })", TEF_CLISITEF_STANDIN,
+            "erro ao iniciar a comunicação TCP/IP" },
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        deploy(entry.script, "[]", entry.library);
+        ASSERT_TRUE(till.run({ "DEBITO", "1000" }).ended);
+        EXPECT_EQ(till.result(), failedResult);
+        EXPECT_NE(message().find(entry.told), std::string::npos) << message();
+    }
+}
+
+} // namespace
