@@ -1,12 +1,11 @@
 #include "payment/deploymentSettings.h"
 
-#include "framework/libString.h"
-#include "framework/textCodec.h"
-
 #include "framework/fileIo.h"
 #include "framework/libFiles.h"
 #include "framework/libInifile.h"
+#include "framework/libString.h"
 #include "framework/libcrypt.h"
+#include "framework/textCodec.h"
 #include "payment/paymentText.h"
 
 #include <algorithm>
@@ -84,7 +83,12 @@ DeploymentSettings loadDeploymentSettings()
 
 std::string deploymentScenarioSetting()
 {
-    return trimmedText(ini_loadstring(fileName, section, "cenario", ""));
+    return deploymentSetting("cenario");
+}
+
+std::string deploymentSetting(const char* key, std::string_view defaultValue)
+{
+    return trimmedText(ini_loadstring(fileName, section, key, std::string(defaultValue)));
 }
 
 std::string scenarioPath(const std::string& setting)

@@ -39,6 +39,10 @@ DeploymentSettings loadDeploymentSettings();
 // load replaces a key typed in the clear).
 std::string deploymentScenarioSetting();
 
+// One key of the deployment file, trimmed; the default when it is absent. A
+// client's own settings are read through it.
+std::string deploymentSetting(const char* key, std::string_view defaultValue = {});
+
 // Where the "cenario" setting points: a relative path is taken from the
 // configuration folder.
 std::string scenarioPath(const std::string& setting);

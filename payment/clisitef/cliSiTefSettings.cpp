@@ -1,19 +1,11 @@
 #include "payment/clisitef/cliSiTefSettings.h"
 
-#include "framework/libInifile.h"
-#include "framework/libString.h"
 #include "framework/textCodec.h"
 #include "payment/deploymentSettings.h"
 #include "payment/paymentClient.h"
 
 namespace payment {
 namespace {
-
-std::string setting(const char* key, std::string_view defaultValue = {})
-{
-    return trimmedText(ini_loadstring(
-        std::string(deploymentFileName), std::string(deploymentSection), key, std::string(defaultValue)));
-}
 
 [[noreturn]] void wrong(const std::string& problem)
 {
@@ -47,13 +39,13 @@ void checkCliSiTefSettings(const CliSiTefSettings& settings)
 CliSiTefSettings loadCliSiTefSettings()
 {
     CliSiTefSettings settings;
-    settings.library = setting("clisitef_biblioteca", cliSiTefDefaultLibrary);
+    settings.library = deploymentSetting("clisitef_biblioteca", cliSiTefDefaultLibrary);
     if (settings.library.empty())
         settings.library = cliSiTefDefaultLibrary;
-    settings.server = setting("clisitef_servidor");
-    settings.store = setting("clisitef_loja", "00000000");
-    settings.terminal = setting("clisitef_terminal");
-    settings.parameters = setting("clisitef_parametros");
+    settings.server = deploymentSetting("clisitef_servidor");
+    settings.store = deploymentSetting("clisitef_loja", "00000000");
+    settings.terminal = deploymentSetting("clisitef_terminal");
+    settings.parameters = deploymentSetting("clisitef_parametros");
     checkCliSiTefSettings(settings);
     return settings;
 }
