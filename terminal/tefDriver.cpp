@@ -325,6 +325,12 @@ void tef_iterate()
             break;
         if (response.refused)
             tef_operator().pause(refusalPauseMilliseconds);
+        // Nothing to show: the provider is at the reader or the PIN pad and
+        // wants to be asked again at once. The windows still take their
+        // events in between, so the operator's cancel, a termination request
+        // and repainting are not held up until the card is read.
+        if (!response.message && !response.parameter && !response.list && !response.refused)
+            tef_operator().pause(0);
     }
     tef_operator().keepAside(false);
     if (state.cancelled)

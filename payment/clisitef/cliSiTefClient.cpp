@@ -8,6 +8,7 @@
 #include "platform/systemLocale.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -28,6 +29,9 @@ constexpr int abandon = -1;
 // A library that never stops answering "go on" to an abort is broken; the
 // bound keeps the terminal from hanging on it for ever.
 constexpr int abortCallLimit = 1'000;
+// How long the library's abort checks are answered in a row before the
+// terminal is given its turn.
+constexpr std::chrono::milliseconds abortCheckTurn { 100 };
 
 namespace function {
 constexpr int debit = 2;
@@ -506,10 +510,6 @@ std::optional<IterationResponse> CliSiTefClient::handleCommand(Loop& loop)
     }
     case command::pressAKey:
         return question(loop, data + "\r\n(tecle ENTER para continuar)");
-    case command::abortCheck:
-        // Answered at once: the reader or the PIN pad loses data otherwise.
-        // The terminal gets a chance to cancel between two such calls.
-        return IterationResponse {};
     case command::readField:
     case command::readCheque:
     case command::readMasked:
@@ -607,10 +607,20 @@ IterationResponse CliSiTefClient::Iterate()
         return *loop.asked;
     if (loop.aborting)
         return finish(abort(loop));
+    // While the library is at the reader or the PIN pad it asks "interrupt?"
+    // over and over, and wants each answer at once. They are answered here,
+    // and the terminal gets its turn (its windows, the operator's cancel) at
+    // a pace that keeps the journal from a line per round.
+    const auto started = std::chrono::steady_clock::now();
     for (;;) {
         const int result = proceed(loop);
         if (result != goOn)
             return finish(result);
+        if (loop.command == command::abortCheck) {
+            if (std::chrono::steady_clock::now() - started < abortCheckTurn)
+                continue;
+            return IterationResponse {};
+        }
         if (std::optional<IterationResponse> response = handleCommand(loop))
             return *response;
     }

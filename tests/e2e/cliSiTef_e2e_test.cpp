@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <memory>
 #include <sstream>
 
@@ -157,6 +158,36 @@ TEST_F(CliSiTefRun, AMissingLibraryOrARefusedConfigurationIsTold)
         EXPECT_EQ(till.result(), failedResult);
         EXPECT_NE(message().find(entry.told), std::string::npos) << message();
     }
+}
+
+// While the library waits at the reader it asks "interrupt?" round after
+// round; the terminal answers each at once and still hears a termination
+// request between them, without waiting for the card.
+TEST_F(CliSiTefRun, ATerminationWhileTheReaderWaitsAbortsTheLoop)
+{
+    deploy(std::string("{ ") + logged + R"(, "functions": { "2": { "steps": [
+        { "command": 3, "text": "INSIRA OU PASSE O CARTAO" },
+        { "command": 23, "waitMilliseconds": 30000 } ] } } })",
+        "[]");
+    const std::unique_ptr<QProcess> process = till.start({ "DEBITO", "1000" });
+    const auto rounds = [&] {
+        const std::string log = till.files().exists("Temp/chamadas.log") ? till.files().read("Temp/chamadas.log") : "";
+        size_t count = 0;
+        for (size_t at = log.find("continua\t23\t"); at != std::string::npos; at = log.find("continua\t23\t", at + 1))
+            ++count;
+        return count;
+    };
+    for (int wait = 0; wait < 500 && rounds() < 10; ++wait)
+        QThread::msleep(20);
+    ASSERT_GE(rounds(), 10u) << "the reader's wait never began";
+    ::kill(static_cast<pid_t>(process->processId()), SIGTERM);
+    ASSERT_TRUE(process->waitForFinished(10000)) << "the request waited for the card";
+    TerminalInstallation::finish(*process);
+
+    EXPECT_EQ(till.result(), failedResult);
+    const std::string log = till.files().read("Temp/chamadas.log");
+    EXPECT_NE(log.find("\t-1\t"), std::string::npos) << "the library was told to interrupt:\n" << log;
+    EXPECT_EQ(libraryCalls(), (std::vector<std::string> { "configura", "inicia 130", "inicia 2" }));
 }
 
 } // namespace

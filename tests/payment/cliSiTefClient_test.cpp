@@ -130,6 +130,8 @@ TEST(CliSiTefClient, ADebitsLoopBecomesTheTerminalsMessagesAndQuestions)
         show(3, "Aguarde, em processamento..."),
         show(1, "INSIRA OU PASSE O CARTAO"),
         ask(23, ""),
+        ask(23, ""),
+        ask(23, ""),
         show(4, "Selecione a forma"),
         ask(21, "1:A vista;2:Pre-datado;"),
         ask(20, "Confirma o valor?"),
@@ -156,11 +158,8 @@ TEST(CliSiTefClient, ADebitsLoopBecomesTheTerminalsMessagesAndQuestions)
 
     EXPECT_EQ(client->Iterate().message->text, "Aguarde, em processamento...");
     EXPECT_EQ(client->Iterate().message->text, "INSIRA OU PASSE O CARTAO");
-    // The abort check: a response with nothing to show, and the library is
-    // answered at once at the next call.
-    const IterationResponse check = client->Iterate();
-    EXPECT_FALSE(check.message || check.parameter || check.list);
-
+    // The abort checks are answered at once, in the same call, and the
+    // terminal sees the menu that follows them.
     const IterationResponse menu = client->Iterate();
     ASSERT_TRUE(menu.list);
     EXPECT_NE(menu.list->header.find("Selecione a forma\r\n1 - A vista\r\n2 - Pre-datado"), std::string::npos);
@@ -208,7 +207,7 @@ TEST(CliSiTefClient, ADebitsLoopBecomesTheTerminalsMessagesAndQuestions)
         buffers.push_back(reply.buffer);
     }
     const std::vector<std::string> expected
-        = { "", "", "", "", "", "2", "0", "1234", "4321", "12,30", "", "", "", "", "", "", "", "", "", "" };
+        = { "", "", "", "", "", "", "", "2", "0", "1234", "4321", "12,30", "", "", "", "", "", "", "", "", "", "" };
     EXPECT_EQ(buffers, expected);
 
     // Kept, before the terminal prints, with its fiscal key.

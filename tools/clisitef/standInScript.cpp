@@ -69,7 +69,7 @@ void onlyMembers(const StandInJson& value, const std::string& where, std::initia
 StandInStep stepOf(const StandInJson& value, const std::string& where)
 {
     requireObject(value, where);
-    onlyMembers(value, where, { "command", "fieldType", "minimum", "maximum", "text", "end" });
+    onlyMembers(value, where, { "command", "fieldType", "minimum", "maximum", "text", "end", "waitMilliseconds" });
     StandInStep step;
     const StandInJson* command = value.member("command");
     if (command == nullptr) {
@@ -90,6 +90,12 @@ StandInStep stepOf(const StandInJson& value, const std::string& where)
     }
     if (const StandInJson* member = value.member("text")) {
         step.text = textOf(*member, where + ".text");
+    }
+    if (const StandInJson* member = value.member("waitMilliseconds")) {
+        step.waitMilliseconds = integerOf(*member, where + ".waitMilliseconds");
+        if (step.waitMilliseconds < 0 || step.command != 23) {
+            wrong(where, "\"waitMilliseconds\" vale só para o comando 23, e não é negativo");
+        }
     }
     if (const StandInJson* member = value.member("end")) {
         requireObject(*member, where + ".end");

@@ -65,6 +65,10 @@
 //   "end":             { "<reply>": <result>, ... } a reply of the PDV to
 //                      this step that ends the loop with that result (e.g.
 //                      { "1": -2 } for a "no" to a question).
+//   "waitMilliseconds": for a command 23, how long the library waits at the
+//                      reader or the PIN pad: for that long each Continua
+//                      takes up to 100 ms and asks again with command 23,
+//                      as the real library does while a card is awaited.
 //
 // A collecting step whose reply breaks its rule (a field outside
 // minimum..maximum, a yes/no reply that is neither 0 nor 1, a menu reply that
@@ -83,6 +87,7 @@ struct StandInStep {
     int maximum = 0;
     std::string text;
     std::map<std::string, int> endings;
+    int waitMilliseconds = 0;
 };
 
 struct StandInTransaction {

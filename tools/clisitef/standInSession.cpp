@@ -3,10 +3,12 @@
 #include "standInPlace.h"
 #include "standInTransactions.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -330,6 +332,9 @@ int StandInSession::send(
     writeBuffer(buffer, bufferSize, step.text);
     loop_->awaiting = collects(step.command) ? std::optional<size_t>(index) : std::nullopt;
     loop_->next = index + 1;
+    if (step.command == 23 && step.waitMilliseconds > 0 && !loop_->waitingUntil) {
+        loop_->waitingUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(step.waitMilliseconds);
+    }
     return loopGoesOn;
 }
 
@@ -392,6 +397,17 @@ int StandInSession::proceed(
             loop_.reset();
             return result;
         }
+    }
+    if (loop_->waitingUntil) {
+        // Still at the reader: the call takes its time, as the card is
+        // awaited, and the library asks again whether to interrupt.
+        const auto now = std::chrono::steady_clock::now();
+        if (now < *loop_->waitingUntil) {
+            std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+                *loop_->waitingUntil - now, std::chrono::milliseconds(100)));
+            return send(loop_->next - 1, command, fieldType, minimum, maximum, buffer, bufferSize);
+        }
+        loop_->waitingUntil.reset();
     }
     if (loop_->next < loop_->steps.size()) {
         return send(loop_->next, command, fieldType, minimum, maximum, buffer, bufferSize);

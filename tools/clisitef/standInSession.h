@@ -3,6 +3,7 @@
 #include "standInPendings.h"
 #include "standInScript.h"
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -33,6 +34,8 @@ private:
         int result = 0;
         std::optional<StandInPending> pending;
         int abortRoundsLeft = -1;
+        // While a command 23 step waits at the reader: when it stops.
+        std::optional<std::chrono::steady_clock::time_point> waitingUntil;
     };
 
     std::optional<StandInTransaction> transactionFor(int function, const std::string& extra);
