@@ -17,7 +17,7 @@
 // authentication key is never written, and of what the operator or the
 // customer typed only the length is. An answer to a secret question (a
 // password, a supervisor's code) says so:
-//   {"call":"SendParameter","args":{"answerLength":6,"masked":true,"action":1},...}
+//   {"call":"SendParameter","args":{"action":1,"answerLength":6,"masked":true},...}
 
 namespace payment {
 
