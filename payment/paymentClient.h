@@ -138,6 +138,9 @@ struct MessageResponse {
 
 struct ParameterRequest {
     std::string prompt;
+    // A secret (a password, a supervisor's code): typed without echo, and
+    // of the answer nothing but its length is written anywhere.
+    bool masked = false;
 };
 
 struct ListItem {

@@ -204,10 +204,14 @@ int JournaledClient::UndoPayment()
 
 int JournaledClient::SendParameter(const std::string& answer, int action)
 {
+    QJsonObject args {
+        { field("answerLength"), static_cast<qint64>(utf8::characterCount(answer)) },
+        { field("action"), action },
+    };
+    if (secretAsked_)
+        args.insert(field("masked"), true);
     return recorded(
-        failureReported_, Operation::SendParameter,
-        { { field("answerLength"), static_cast<qint64>(utf8::characterCount(answer)) }, { field("action"), action } },
-        [&] { return client_->SendParameter(answer, action); }, code);
+        failureReported_, Operation::SendParameter, args, [&] { return client_->SendParameter(answer, action); }, code);
 }
 
 int JournaledClient::Authenticate(const std::string& cnpj, int terminal, const std::string& key)
@@ -219,9 +223,15 @@ int JournaledClient::Authenticate(const std::string& cnpj, int terminal, const s
 
 IterationResponse JournaledClient::Iterate()
 {
+    // The terminal answers the question of an iteration before it iterates
+    // again: a call that throws asked nothing.
+    secretAsked_ = false;
     return recorded(
         failureReported_, Operation::Iterate, {}, [&] { return client_->Iterate(); },
-        [](const IterationResponse& response) { return responseToJson(response); });
+        [&](const IterationResponse& response) {
+            secretAsked_ = response.parameter && response.parameter->masked;
+            return responseToJson(response);
+        });
 }
 
 std::string JournaledClient::RequestPinpadInfo(const PinpadRequest& request)

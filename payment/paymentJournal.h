@@ -15,7 +15,9 @@
 // The result is the code, {"throw":"<message>"} when the call raised, or the
 // response of Iterate in the scenario format. Secrets stay out: the
 // authentication key is never written, and of what the operator or the
-// customer typed only the length is.
+// customer typed only the length is. An answer to a secret question (a
+// password, a supervisor's code) says so:
+//   {"call":"SendParameter","args":{"action":1,"answerLength":6,"masked":true},...}
 
 namespace payment {
 
@@ -51,6 +53,8 @@ private:
     // A journal that cannot be written is reported once per client: the
     // payment goes on, and the error log is not flooded with one line per poll.
     bool failureReported_ = false;
+    // The last iteration asked a secret: the answer that follows is one.
+    bool secretAsked_ = false;
 };
 
 // What the operator robot of an unattended run did, one line per action,

@@ -311,7 +311,7 @@ void tef_iterate()
                 tef_operator().pause(messagePauseMilliseconds);
         }
         if (response.parameter)
-            tef_answer(response.parameter->prompt);
+            tef_answer(response.parameter->prompt, response.parameter->masked);
         if (response.list)
             tef_answerlist(*response.list);
         if (response.refused) {
@@ -337,9 +337,11 @@ void tef_iterate()
         tef_saveresult(false);
 }
 
-void tef_answer(const std::string& prompt)
+void tef_answer(const std::string& prompt, bool masked)
 {
-    const std::string answer = tef_operator().askText("Informação Solicitada", prompt).value_or("");
+    constexpr const char* title = "Informação Solicitada";
+    const std::string answer
+        = (masked ? tef_operator().askSecret(title, prompt) : tef_operator().askText(title, prompt)).value_or("");
     // The operator's cancel closed the question: the run is ending, and the
     // client hears nothing more of it.
     if (tef_state().cancelled)

@@ -29,8 +29,9 @@ void tef_transaction(TefPendingKind kind, double amount, const std::string& titl
 
 // Polls until the client ends the transaction or the operator cancels.
 void tef_iterate();
-// Asks the operator for the value and sends it to the client.
-void tef_answer(const std::string& prompt);
+// Asks the operator for the value (a masked one typed without echo) and
+// sends it to the client.
+void tef_answer(const std::string& prompt, bool masked = false);
 void tef_answerlist(const payment::ListRequest& request);
 // Prints the receipts (when asked) and runs the approval dialogue; true when
 // the payment was confirmed.

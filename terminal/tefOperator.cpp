@@ -13,6 +13,7 @@ public:
     int approve() override { return apNao; }
     bool askYesNo(const std::string&) override { return false; }
     std::optional<std::string> askText(const std::string&, const std::string&) override { return std::nullopt; }
+    std::optional<std::string> askSecret(const std::string&, const std::string&) override { return std::nullopt; }
     std::optional<std::string> chooseItem(
         const std::string&, const std::string&, const std::vector<std::string>&) override
     {

@@ -26,6 +26,8 @@ public:
     virtual bool askYesNo(const std::string& question) = 0;
     // Prompts; nothing when the operator cancelled.
     virtual std::optional<std::string> askText(const std::string& title, const std::string& prompt) = 0;
+    // A prompt for a secret: what is typed is not shown.
+    virtual std::optional<std::string> askSecret(const std::string& title, const std::string& prompt) = 0;
     virtual std::optional<std::string> chooseItem(
         const std::string& title, const std::string& prompt, const std::vector<std::string>& items)
         = 0;

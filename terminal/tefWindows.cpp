@@ -82,6 +82,14 @@ std::optional<std::string> TefWindowOperator::askText(const std::string& title, 
     return answer;
 }
 
+std::optional<std::string> TefWindowOperator::askSecret(const std::string& title, const std::string& prompt)
+{
+    std::string answer;
+    if (!dlg_inputpassword(title, prompt, "", answer))
+        return std::nullopt;
+    return answer;
+}
+
 std::optional<std::string> TefWindowOperator::chooseItem(
     const std::string& title, const std::string& prompt, const std::vector<std::string>& items)
 {

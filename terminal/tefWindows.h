@@ -27,6 +27,7 @@ public:
     int approve() override;
     bool askYesNo(const std::string& question) override;
     std::optional<std::string> askText(const std::string& title, const std::string& prompt) override;
+    std::optional<std::string> askSecret(const std::string& title, const std::string& prompt) override;
     std::optional<std::string> chooseItem(
         const std::string& title, const std::string& prompt, const std::vector<std::string>& items) override;
     std::optional<int> askInteger(const std::string& title, const std::string& prompt) override;

@@ -81,6 +81,7 @@ constexpr int pendingTime = 164;
 constexpr int installments = 505;
 constexpr int saleDate = 515;
 constexpr int saleDocument = 516;
+constexpr int supervisorCode = 500;
 } // namespace field
 
 // Credit plans offered in the menus, by their restriction codes: paid at
@@ -464,6 +465,12 @@ std::optional<IterationResponse> CliSiTefClient::handleCommand(Loop& loop)
         response.message = MessageResponse { text };
         return response;
     };
+    const auto secret = [&](std::string prompt) {
+        IterationResponse response = question(loop, std::move(prompt));
+        response.parameter->masked = true;
+        loop.asked->parameter->masked = true;
+        return response;
+    };
     if (const auto known = loop.known.find(type); known != loop.known.end()) {
         switch (loop.command) {
         case command::supplyField:
@@ -477,7 +484,10 @@ std::optional<IterationResponse> CliSiTefClient::handleCommand(Loop& loop)
     }
     switch (loop.command) {
     case command::data:
-        loop.fields.emplace_back(type, data);
+        // A supervisor's code is the operator's secret: nothing of the
+        // approval needs it, and it is kept nowhere.
+        if (type != field::supervisorCode)
+            loop.fields.emplace_back(type, data);
         return std::nullopt;
     case command::operatorMessage:
     case command::customerMessage:
@@ -510,9 +520,15 @@ std::optional<IterationResponse> CliSiTefClient::handleCommand(Loop& loop)
     }
     case command::pressAKey:
         return question(loop, data + "\r\n(tecle ENTER para continuar)");
-    case command::readField:
-    case command::readCheque:
     case command::readMasked:
+        return secret(data + lengthHint(loop.minimum, loop.maximum));
+    case command::readField:
+        // The library may ask for a supervisor's code as a plain field, and
+        // certification wants it masked all the same.
+        if (type == field::supervisorCode)
+            return secret(data + lengthHint(loop.minimum, loop.maximum));
+        return question(loop, data + lengthHint(loop.minimum, loop.maximum));
+    case command::readCheque:
     case command::readBarcode:
         return question(loop, data + lengthHint(loop.minimum, loop.maximum));
     case command::readAmount:

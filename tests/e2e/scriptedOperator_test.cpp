@@ -84,6 +84,14 @@ std::string askedString()
     return (answered ? "OK " : "CANCELADO ") + value;
 }
 
+// The question window of a secret, as the terminal opens it.
+std::string askedSecret()
+{
+    std::string value;
+    const bool answered = dlg_inputpassword("Informação Solicitada", "Senha do supervisor", "", value);
+    return (answered ? "OK " : "CANCELADO ") + value;
+}
+
 std::string askedInteger()
 {
     int value = -1;
@@ -168,6 +176,10 @@ TEST_F(ScriptedOperatorWindows, AnswersBuiltWindowsAndPromptsThroughTheKeyboard)
             R"([{ "target": "modal", "text": "José da Conceição", "key": "Enter" }])", askedString,
             "OK José da Conceição" },
         { "a prompt cancelled with Escape", R"([{ "text": "abc", "key": "Escape" }])", askedString, "CANCELADO " },
+        { "a secret prompt takes what is typed into its focused field", R"([{ "text": "739146", "key": "Enter" }])",
+            askedSecret, "OK 739146" },
+        { "a secret prompt takes what is typed into its field by name",
+            R"([{ "control": "ctinput", "text": "739146", "key": "Enter" }])", askedSecret, "OK 739146" },
         { "a number prompt types after its default and drops letters",
             R"([{ "control": "ctinput", "text": "2x1", "key": "Enter" }])", askedInteger, "OK 21" },
         { "each step answers the next window", R"([{ "key": "Enter" }, { "key": "Escape" }])", askedTwice, "sim não" },

@@ -1,11 +1,19 @@
 #include "cliSiTefFake.h"
+#include "framework/textCodec.h"
 #include "payment/clisitef/cliSiTefClient.h"
 #include "payment/clisitef/cliSiTefStore.h"
+#include "payment/paymentJournal.h"
 #include "support/testInstallation.h"
 
 #include <gtest/gtest.h>
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 
 // The client for the interactive TEF library in process, against a library
@@ -57,7 +65,7 @@ std::vector<fake::Step> approvedSale(const std::string& nsu)
 }
 
 // Iterates until the transaction ends, answering nothing.
-IterationResponse lastResponse(CliSiTefClient& client)
+IterationResponse lastResponse(PaymentClient& client)
 {
     for (int call = 0; call < 100; ++call) {
         IterationResponse response = client.Iterate();
@@ -215,6 +223,71 @@ TEST(CliSiTefClient, ADebitsLoopBecomesTheTerminalsMessagesAndQuestions)
     ASSERT_TRUE(kept.pending);
     EXPECT_EQ(kept.pending->sale.key.document, started.document);
     EXPECT_EQ(kept.pending->sale.key.date, "20270104");
+}
+
+// The masked field and a supervisor's code asked as a plain field are
+// secrets: asked masked (again after a wrong answer), given to the library
+// as typed, and written to no file of the installation; the journal tells
+// only that a masked answer of so many characters went.
+TEST(CliSiTefClient, SecretsAreAskedMaskedAndReachOnlyTheLibrary)
+{
+    Session session;
+    std::vector<fake::Step> steps = {
+        ask(41, "Senha do lojista", -1, 4, 6),
+        ask(30, "Senha do supervisor", 500, 4, 8),
+        ask(30, "Ultimos 4 digitos", 1190, 4, 4),
+    };
+    for (const fake::Step& step : approvedSale("000321"))
+        steps.push_back(step);
+    session.library.scripts[2] = steps;
+    JournaledClient client { session.client() };
+    session.library.replies.clear();
+    ASSERT_EQ(client.PayDebit(10), resultCode::success);
+
+    const struct {
+        const char* typed;
+        bool masked;
+        int code;
+    } answers[] = {
+        { "73", true, resultCode::invalidRequest },
+        { "739146", true, resultCode::success },
+        { "86421357", true, resultCode::success },
+        { "1234", false, resultCode::success },
+    };
+    for (const auto& answer : answers) {
+        SCOPED_TRACE(answer.typed);
+        const IterationResponse asked = client.Iterate();
+        ASSERT_TRUE(asked.parameter);
+        EXPECT_EQ(asked.parameter->masked, answer.masked);
+        EXPECT_EQ(client.SendParameter(answer.typed, answerAction::answered), answer.code);
+    }
+    ASSERT_TRUE(lastResponse(client).approved);
+    std::vector<std::string> sent;
+    for (const fake::Reply& reply : session.library.replies) {
+        if (!reply.buffer.empty())
+            sent.push_back(reply.buffer);
+    }
+    EXPECT_EQ(sent, (std::vector<std::string> { "739146", "86421357", "1234" }));
+
+    std::vector<std::string> masked;
+    for (const std::string_view line : splitLines(session.installation.read("Logs/teftarvik_cliente.log"))) {
+        const QJsonObject entry = QJsonDocument::fromJson(QByteArray(line.data(), line.size())).object();
+        if (entry.value(QStringLiteral("call")).toString() != QStringLiteral("SendParameter"))
+            continue;
+        const QJsonObject args = entry.value(QStringLiteral("args")).toObject();
+        masked.push_back(std::to_string(args.value(QStringLiteral("answerLength")).toInt())
+            + (args.value(QStringLiteral("masked")).toBool() ? " masked" : ""));
+    }
+    EXPECT_EQ(masked, (std::vector<std::string> { "2 masked", "6 masked", "8 masked", "4" }));
+    for (const auto& file : std::filesystem::recursive_directory_iterator(session.installation.base())) {
+        if (!file.is_regular_file())
+            continue;
+        std::ifstream in(file.path(), std::ios::binary);
+        const std::string bytes { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+        SCOPED_TRACE(file.path().string());
+        EXPECT_EQ(bytes.find("739146"), std::string::npos);
+        EXPECT_EQ(bytes.find("86421357"), std::string::npos);
+    }
 }
 
 TEST(CliSiTefClient, CreditInstalmentsAreAnsweredFromTheCommand)

@@ -238,8 +238,9 @@ TEST(Outcome, ARefusalThatTheTransactionGoesOnFromStaysReadable)
     }
 }
 
-// A value the provider asks for goes as typed; an unanswered prompt is sent
-// as "not answered"; the operator's cancel during the prompt sends nothing.
+// A value the provider asks for goes as typed, a secret one asked with the
+// secret prompt; an unanswered prompt is sent as "not answered"; the
+// operator's cancel during the prompt sends nothing.
 TEST(Outcome, AParameterGoesAsAnsweredAndNothingGoesAfterTheOperatorsCancel)
 {
     const struct {
@@ -248,8 +249,11 @@ TEST(Outcome, AParameterGoesAsAnsweredAndNothingGoesAfterTheOperatorsCancel)
         bool cancel;
         std::vector<std::pair<std::string, int>> sent;
         std::string result;
+        bool masked = false;
     } cases[] = {
         { "typed", { "1234" }, false, { { "1234", payment::answerAction::answered } }, approvedResultFile("1") },
+        { "typed as a secret", { "9876" }, false, { { "9876", payment::answerAction::answered } },
+            approvedResultFile("1"), true },
         { "left empty", { "  " }, false, { { " ", payment::answerAction::notAnswered } }, approvedResultFile("1") },
         { "closed unanswered", {}, false, { { " ", payment::answerAction::notAnswered } }, approvedResultFile("1") },
         { "cancelled by the operator", {}, true, {}, failedResultFile },
@@ -258,10 +262,12 @@ TEST(Outcome, AParameterGoesAsAnsweredAndNothingGoesAfterTheOperatorsCancel)
         SCOPED_TRACE(entry.name);
         FakeTill till;
         till.provider().responses = { parameterResponse("DIGITE OS 4 ÚLTIMOS DÍGITOS"), approvalResponse("1") };
+        till.provider().responses[0].parameter->masked = entry.masked;
         FakeOperator person;
         person.typed = entry.typed;
         person.cancelAtPrompt = entry.cancel;
         till.run({ "CREDITO", "1500", "1", "1" }, person);
+        EXPECT_EQ(person.secretPrompts.size(), entry.masked ? 1u : 0u);
         EXPECT_EQ(till.provider().parameters, entry.sent);
         EXPECT_EQ(till.result(), entry.result);
     }

@@ -220,6 +220,12 @@ std::optional<std::string> FakeOperator::askText(const std::string&, const std::
     return answer;
 }
 
+std::optional<std::string> FakeOperator::askSecret(const std::string& title, const std::string& prompt)
+{
+    secretPrompts.push_back(prompt);
+    return askText(title, prompt);
+}
+
 bool FakeOperator::askYesNo(const std::string&)
 {
     if (answers.empty())

@@ -92,6 +92,9 @@ public:
     // The cancel comes while a value prompt is open, which then closes.
     bool cancelAtPrompt = false;
     std::optional<std::string> askText(const std::string&, const std::string&) override;
+    // The prompts asked as secrets; answered from typed, as any other.
+    std::vector<std::string> secretPrompts;
+    std::optional<std::string> askSecret(const std::string& title, const std::string& prompt) override;
     std::optional<std::string> chooseItem(
         const std::string&, const std::string&, const std::vector<std::string>& items) override;
     std::optional<int> askInteger(const std::string&, const std::string&) override { return 11; }
