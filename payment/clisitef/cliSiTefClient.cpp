@@ -402,7 +402,6 @@ int CliSiTefClient::ReprintLast(int selector)
 
 int CliSiTefClient::proceed(Loop& loop)
 {
-    std::fill(buffer_.begin(), buffer_.end(), '\0');
     const std::string reply = toLibrary(loop.reply);
     std::copy_n(reply.begin(), std::min(reply.size(), buffer_.size() - 1), buffer_.begin());
     int commandWritten = loop.command;
@@ -417,6 +416,9 @@ int CliSiTefClient::proceed(Loop& loop)
     loop.minimum = minimum;
     loop.maximum = maximum;
     loop.received = buffer_.data();
+    // What was sent may outlive the library's shorter answer past its end;
+    // a secret answer is not left lying there until the next call.
+    std::fill(buffer_.begin(), buffer_.end(), '\0');
     loop.reply.clear();
     loop.proceed = 0;
     return result;
