@@ -3,8 +3,10 @@
 // library reads and writes, and a helper that fails must become the
 // client's failure, never a hang.
 
+#include "payment/clisitef/cliSiTefClient.h"
 #include "payment/clisitef/cliSiTefHelper.h"
 #include "payment/paymentClient.h"
+#include "support/testInstallation.h"
 
 #include <gtest/gtest.h>
 
@@ -245,6 +247,36 @@ TEST_F(CliSiTefHelperChannel, AHelperKilledMidLoopFailsTheCallsAndOnlyATerminati
     }
     EXPECT_THROW(pendings(*calls, "1002"), PaymentError) << "nor does any call after it";
     EXPECT_TRUE(runningHelpers().empty()) << "the dead helper was reaped";
+}
+
+TEST_F(CliSiTefHelperChannel, AHelperKilledMidLoopFailsTheClientsIterateWithItsReason)
+{
+    useScript(R"("functions": { "2": { "steps": [ { "command": 1, "text": "INSIRA O CARTAO" },
+        { "command": 1, "text": "AGUARDE" }, { "command": 1, "text": "PROCESSANDO" } ] } })");
+    TestInstallation installation;
+    FixedClock clock { 2027, 1, 4, 10, 20, 30 };
+    payment::CliSiTefSettings chosen;
+    chosen.library = library_.string();
+    chosen.server = "127.0.0.1";
+    chosen.terminal = "SE000001";
+    {
+        payment::CliSiTefClient client(chosen,
+            [](const std::string& library) { return payment::openCliSiTefThroughHelper(library, CLISITEF_HELPER32); });
+        ASSERT_EQ(client.Authenticate("00000000000000", 7, "key"), payment::resultCode::success);
+        ASSERT_EQ(client.PayDebit(10.0), payment::resultCode::success);
+        ASSERT_EQ(client.Iterate().message->text, "INSIRA O CARTAO");
+        const std::vector<pid_t> helpers = runningHelpers();
+        ASSERT_EQ(helpers.size(), 1u);
+        ASSERT_EQ(::kill(helpers.front(), SIGKILL), 0);
+        try {
+            client.Iterate();
+            ADD_FAILURE() << "the loop went on";
+        } catch (const PaymentError& failure) {
+            EXPECT_NE(std::string(failure.what()).find("O processo auxiliar de 32 bits do TEF"), std::string::npos)
+                << failure.what();
+        }
+    }
+    EXPECT_TRUE(runningHelpers().empty());
 }
 
 TEST_F(CliSiTefHelperChannel, TheHelperEndsWithTheLastCopyOfTheCalls)
