@@ -204,6 +204,14 @@ TEST_F(CliSiTefHelperChannel, TellsWhyALibraryCannotBeUsed)
     }
 }
 
+TEST_F(CliSiTefHelperChannel, AnOlderLibraryLeavesThePendingCountOut)
+{
+    const CliSiTefCalls calls = payment::openCliSiTefThroughHelper(CLISITEF_OLDER32, CLISITEF_HELPER32);
+    EXPECT_FALSE(calls.pendingCount);
+    EXPECT_EQ(configure(calls), 0);
+    EXPECT_EQ(start(calls, "1003"), goesOn);
+}
+
 TEST_F(CliSiTefHelperChannel, AWidthPicksWhereTheLibraryIsLoaded)
 {
     // In process for the program's width; this test program has no helper
