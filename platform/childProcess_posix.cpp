@@ -54,8 +54,13 @@ std::unique_ptr<ChildProcess> ChildProcess::start(const std::string& program, co
     // would leave it closing at exec.
     if (ends[1] == childChannel) {
         const int moved = ::fcntl(ends[1], F_DUPFD_CLOEXEC, childChannel + 1);
+        const int error = errno;
         ::close(ends[1]);
         ends[1] = moved;
+        if (moved < 0) {
+            ::close(ends[0]);
+            throw std::runtime_error(systemErrorText(error));
+        }
     }
 
     SpawnActions actions;

@@ -113,7 +113,7 @@ CliSiTefCalls openCliSiTefThroughHelper(const std::string& library, const std::s
     case helper32::Opened::routineMissing:
         throw PaymentError(routineMissingMessage(library, detail));
     case helper32::Opened::otherWidth:
-        throw PaymentError(libraryWidthMessage(library, 64));
+        throw PaymentError(sixtyFourBitsForHelperMessage(library));
     default:
         throw PaymentError(
             libraryNotLoadedMessage(library, "Não foi possível carregar o módulo \"" + library + "\": " + detail));

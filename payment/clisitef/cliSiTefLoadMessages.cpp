@@ -16,13 +16,10 @@ std::string routineMissingMessage(const std::string& library, const std::string&
         + "\": não é a biblioteca interativa do TEF ou é uma versão antiga demais.";
 }
 
-std::string libraryWidthMessage(const std::string& library, int libraryWidth)
+std::string sixtyFourBitsForHelperMessage(const std::string& library)
 {
-    if (libraryWidth == 64) {
-        return "A biblioteca do TEF \"" + library
-            + "\" é de 64 bits e foi dada ao processo auxiliar de 32 bits, que não pode carregá-la.";
-    }
-    return "A biblioteca do TEF \"" + library + "\" é de 32 bits e este programa, de 64 bits, não pode carregá-la.";
+    return "A biblioteca do TEF \"" + library
+        + "\" é de 64 bits e foi dada ao processo auxiliar de 32 bits, que não pode carregá-la.";
 }
 
 } // namespace payment

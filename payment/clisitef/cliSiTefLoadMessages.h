@@ -10,7 +10,6 @@ namespace payment {
 // The loader's reason follows the advice.
 std::string libraryNotLoadedMessage(const std::string& library, const std::string& reason);
 std::string routineMissingMessage(const std::string& library, const std::string& routine);
-// A library of `libraryWidth` bits where only the other width can load it.
-std::string libraryWidthMessage(const std::string& library, int libraryWidth);
+std::string sixtyFourBitsForHelperMessage(const std::string& library);
 
 } // namespace payment

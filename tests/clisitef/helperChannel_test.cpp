@@ -215,17 +215,25 @@ TEST_F(CliSiTefHelperChannel, AnOlderLibraryLeavesThePendingCountOut)
 TEST_F(CliSiTefHelperChannel, AWidthPicksWhereTheLibraryIsLoaded)
 {
     // In process for the program's width; this test program has no helper
-    // beside it, which a 32-bit library then needs.
+    // beside it, which a 32-bit library then needs, whether named by its
+    // path or by a bare name beside the program.
     EXPECT_TRUE(payment::openCliSiTefLibrary(CLISITEF_STANDIN64).pendingCount);
     EXPECT_TRUE(runningHelpers().empty());
-    try {
-        payment::openCliSiTefLibrary(library_.string());
-        ADD_FAILURE() << "opened";
-    } catch (const PaymentError& failure) {
-        EXPECT_NE(std::string(failure.what()).find("teftarvik_clisitef32\", que não está ao lado do programa"),
-            std::string::npos)
-            << failure.what();
+    const std::string bareName = "libclisitef32-" + std::to_string(::getpid()) + ".so";
+    const fs::path beside = fs::read_symlink("/proc/self/exe").parent_path() / bareName;
+    fs::create_symlink(library_, beside);
+    for (const std::string& library : { library_.string(), bareName }) {
+        SCOPED_TRACE(library);
+        try {
+            payment::openCliSiTefLibrary(library);
+            ADD_FAILURE() << "opened";
+        } catch (const PaymentError& failure) {
+            EXPECT_NE(std::string(failure.what()).find("teftarvik_clisitef32\", que não está ao lado do programa"),
+                std::string::npos)
+                << failure.what();
+        }
     }
+    fs::remove(beside);
 }
 
 TEST_F(CliSiTefHelperChannel, AHelperKilledMidLoopFailsTheCallsAndOnlyATerminationRequestIsIgnored)

@@ -8,6 +8,7 @@
 #include "helperFrames.h"
 #include "helperRoutines.h"
 
+#include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -77,7 +78,9 @@ bool tieToTerminal()
     std::signal(SIGTERM, SIG_IGN);
     std::signal(SIGHUP, SIG_IGN);
     std::signal(SIGPIPE, SIG_IGN);
-    return true;
+    // A process the library starts must not hold the channel open past the
+    // helper's end, or the terminal would wait for a reply that never comes.
+    return ::fcntl(channel, F_SETFD, FD_CLOEXEC) == 0;
 }
 
 } // namespace
