@@ -5,13 +5,13 @@
 #include "e2e/terminalProcess.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonObject>
 #include <QProcess>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <sstream>
 
@@ -38,7 +38,9 @@ protected:
     {
         till.writeValidSettings(false);
         till.writeFileReceiptSettings();
-        std::filesystem::copy_file(TEF_CLISITEF_HELPER32, till.files().path("bin/teftarvik_clisitef32"));
+        // Beside the program, where the client looks for it.
+        ASSERT_TRUE(QFile::copy(QString::fromUtf8(TEF_CLISITEF_HELPER32),
+            QString::fromStdString(till.files().path("bin/teftarvik_clisitef32"))));
     }
 
     // A test written with TEST_F runs with the program's own width only.
