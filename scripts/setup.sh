@@ -48,6 +48,12 @@ BUILD_PACKAGES+=(qt6-base-private-dev)
 # E-mail is sent over SMTP with libcurl; reports are saved as XLSX with
 # libxlsxwriter.
 BUILD_PACKAGES+=(libcurl4-openssl-dev libxlsxwriter-dev)
+# The helper for 32-bit interactive TEF libraries and the 32-bit stand-in are
+# built for i386 by the multilib compiler, which brings the 32-bit C library
+# to run them and, for the sanitized build, the 32-bit sanitizer runtimes.
+if [[ "$(dpkg --print-architecture 2>/dev/null)" == amd64 ]]; then
+    BUILD_PACKAGES+=(g++-multilib)
+fi
 
 # Packages that making the Debian package needs on top: CPack finds the
 # programs among the installed files with file, and dpkg-shlibdeps (dpkg-dev)

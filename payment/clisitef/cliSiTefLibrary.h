@@ -5,31 +5,37 @@
 
 // The routines of the interactive TEF library this client calls, with the
 // library's own types and order (plain C calls on Linux). The library writes
-// into every pointer it is given; texts it reads are NUL-terminated.
+// into every pointer it is given; texts it reads are NUL-terminated. The
+// routines are the library's own when it is loaded in process, or calls to
+// the 32-bit helper that loaded it; either way a call that cannot reach the
+// library throws PaymentError.
 namespace payment {
 
 struct CliSiTefCalls {
     // ConfiguraIntSiTefInterativoEx(IPSiTef, IdLoja, IdTerminal, Reservado,
     // ParametrosAdicionais)
-    int (*configure)(char*, char*, char*, char*, char*) = nullptr;
+    std::function<int(char*, char*, char*, char*, char*)> configure;
     // IniciaFuncaoSiTefInterativo(Funcao, Valor, CupomFiscal, DataFiscal,
     // HoraFiscal, Operador, ParamAdic)
-    int (*start)(int, char*, char*, char*, char*, char*, char*) = nullptr;
+    std::function<int(int, char*, char*, char*, char*, char*, char*)> start;
     // ContinuaFuncaoSiTefInterativo(Comando, TipoCampo, TamMinimo,
     // TamMaximo, Buffer, TamBuffer, Continua)
-    int (*proceed)(int*, long*, short*, short*, char*, int, int) = nullptr;
+    std::function<int(int*, long*, short*, short*, char*, int, int)> proceed;
     // FinalizaFuncaoSiTefInterativo(Confirma, CupomFiscal, DataFiscal,
     // HoraFiscal, ParamAdic): returns nothing, so nothing proves the server
     // heard it.
-    void (*finish)(short, char*, char*, char*, char*) = nullptr;
+    std::function<void(short, char*, char*, char*, char*)> finish;
     // ObtemQuantidadeTransacoesPendentes(DataFiscal, CupomFiscal): the date
-    // comes first. Older libraries lack it: null then.
-    int (*pendingCount)(char*, char*) = nullptr;
+    // comes first. Older libraries lack it: empty then.
+    std::function<int(char*, char*)> pendingCount;
 };
 
-// Opens the library (a name ending in ".so") and fills the table. Throws
+// Opens the library (a name ending in ".so") and fills the table: in
+// process when the file is a library of this program's width, through the
+// 32-bit helper beside the program when it is a 32-bit one. Throws
 // PaymentError saying in Portuguese what is wrong: no such library, one of
-// the other width, a routine it lacks.
+// a width nothing here loads, a routine it lacks, a helper missing or not
+// starting.
 CliSiTefCalls openCliSiTefLibrary(const std::string& library);
 
 using CliSiTefOpener = std::function<CliSiTefCalls(const std::string& library)>;

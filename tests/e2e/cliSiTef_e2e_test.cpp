@@ -5,6 +5,7 @@
 #include "e2e/terminalProcess.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonObject>
 #include <QProcess>
 #include <QThread>
@@ -19,20 +20,45 @@ namespace {
 
 const std::string confirm = modalKeySteps({ "Enter" });
 
-class CliSiTefRun : public ::testing::Test {
+// The stand-in library of each width: of the program's own, loaded in
+// process, and the 32-bit one most Linux tills have, reached through the
+// helper beside the program.
+struct LibraryWidth {
+    const char* name;
+    const char* standIn;
+};
+void PrintTo(const LibraryWidth& width, std::ostream* into)
+{
+    *into << width.name;
+}
+const LibraryWidth libraryWidths[] = { { "64bits", TEF_CLISITEF_STANDIN }, { "32bits", TEF_CLISITEF_STANDIN32 } };
+
+class CliSiTefRun : public ::testing::TestWithParam<LibraryWidth> {
 protected:
     void SetUp() override
     {
         till.writeValidSettings(false);
         till.writeFileReceiptSettings();
+        // Beside the program, where the client looks for it.
+        ASSERT_TRUE(QFile::copy(QString::fromUtf8(TEF_CLISITEF_HELPER32),
+            QString::fromStdString(till.files().path("bin/teftarvik_clisitef32"))));
+    }
+
+    // A test written with TEST_F runs with the program's own width only.
+    LibraryWidth width() const
+    {
+        return ::testing::UnitTest::GetInstance()->current_test_info()->value_param() ? GetParam() : libraryWidths[0];
     }
 
     // The deployment: the stand-in library, its script (with the log of
-    // what it was asked) and the robot's steps.
+    // what it was asked) and the robot's steps. The tests name the stand-in
+    // by its build of the program's width; a run of the other width deploys
+    // that width's build in its place.
     void deploy(const std::string& script, const std::string& operatorSteps, const std::string& library = TEF_CLISITEF_STANDIN)
     {
+        const std::string deployed = library == TEF_CLISITEF_STANDIN ? std::string(width().standIn) : library;
         till.files().write("Configura/teftarvik_implantacao.ini",
-            "[implantacao]\r\ncliente=clisitef\r\ncenario=cenario.json\r\nclisitef_biblioteca=" + library
+            "[implantacao]\r\ncliente=clisitef\r\ncenario=cenario.json\r\nclisitef_biblioteca=" + deployed
                 + "\r\nclisitef_servidor=127.0.0.1\r\nclisitef_terminal=AA000001\r\n");
         till.files().write("Configura/cenario.json", scenarioJson({ { "operator", operatorSteps } }));
         till.files().write("Temp/roteiro.json", script);
@@ -78,9 +104,12 @@ protected:
     TerminalInstallation till;
 };
 
+INSTANTIATE_TEST_SUITE_P(LibraryWidths, CliSiTefRun, ::testing::ValuesIn(libraryWidths),
+    [](const ::testing::TestParamInfo<LibraryWidth>& width) { return std::string(width.param.name); });
+
 const char* const logged = R"("log": "chamadas.log", "pendingFolder": "pendentes")";
 
-TEST_F(CliSiTefRun, AnApprovedDebitIsPrintedConfirmedAndTold)
+TEST_P(CliSiTefRun, AnApprovedDebitIsPrintedConfirmedAndTold)
 {
     deploy(std::string("{ ") + logged + " }", confirm);
     const ProgramRun run = till.run({ "DEBITO", "1000" });
@@ -93,7 +122,7 @@ TEST_F(CliSiTefRun, AnApprovedDebitIsPrintedConfirmedAndTold)
     EXPECT_FALSE(printed().empty());
 }
 
-TEST_F(CliSiTefRun, ARefusalShowsTheHostsText)
+TEST_P(CliSiTefRun, ARefusalShowsTheHostsText)
 {
     deploy(std::string("{ ") + logged + R"(, "functions": { "2": { "result": 5, "message": "SALDO INSUFICIENTE" } } })",
         "[]");
@@ -103,7 +132,7 @@ TEST_F(CliSiTefRun, ARefusalShowsTheHostsText)
     EXPECT_TRUE(printed().empty());
 }
 
-TEST_F(CliSiTefRun, NaoThenYesUndoesTheDebit)
+TEST_P(CliSiTefRun, NaoThenYesUndoesTheDebit)
 {
     deploy(std::string("{ ") + logged + " }", modalKeySteps({ "Escape", "Enter" }));
     ASSERT_TRUE(till.run({ "DEBITO", "1000" }).ended);
@@ -114,7 +143,7 @@ TEST_F(CliSiTefRun, NaoThenYesUndoesTheDebit)
 // The power goes while the approval question is on screen: the next start
 // finds the approval among the library's pending transactions and undoes it,
 // once, with its own fiscal document, before the new sale.
-TEST_F(CliSiTefRun, AnApprovalLeftByAKilledRunIsUndoneOnceAtTheNextStart)
+TEST_P(CliSiTefRun, AnApprovalLeftByAKilledRunIsUndoneOnceAtTheNextStart)
 {
     // A step for a window that never comes keeps the approval question up.
     deploy(std::string("{ ") + logged + " }", R"([ { "target": "progress", "key": "Escape" } ])");
@@ -138,7 +167,7 @@ TEST_F(CliSiTefRun, AnApprovalLeftByAKilledRunIsUndoneOnceAtTheNextStart)
     EXPECT_NE(message().find("desfeit"), std::string::npos) << "the operator and the PDV are told: " << message();
 }
 
-TEST_F(CliSiTefRun, AMissingLibraryOrARefusedConfigurationIsTold)
+TEST_P(CliSiTefRun, AMissingLibraryOrARefusedConfigurationIsTold)
 {
     const struct {
         const char* name;
