@@ -192,7 +192,7 @@ TEST_P(CliSiTefRun, AMissingLibraryOrARefusedConfigurationIsTold)
 // While the library waits at the reader it asks "interrupt?" round after
 // round; the terminal answers each at once and still hears a termination
 // request between them, without waiting for the card.
-TEST_F(CliSiTefRun, ATerminationWhileTheReaderWaitsAbortsTheLoop)
+TEST_P(CliSiTefRun, ATerminationWhileTheReaderWaitsAbortsTheLoop)
 {
     deploy(std::string("{ ") + logged + R"(, "functions": { "2": { "steps": [
         { "command": 3, "text": "INSIRA OU PASSE O CARTAO" },
