@@ -348,4 +348,69 @@ TEST_F(CliSiTefRun, TheLibrarysMessagesAndQuestionsReachTheOperatorAndBothCopies
         (std::vector<std::string> { "1", control, sale[4], sale[5] }));
 }
 
+TEST_F(CliSiTefRun, AMenuIsAnsweredFromTheListWithTheChosenIndex)
+{
+    deploy(std::string("{ ") + logged + R"(, "functions": { "2": { "steps": [
+        { "command": 4, "text": "Forma de pagamento" },
+        { "command": 21, "text": "1:A vista;2:Pre-datado;3:Parcelado pelo emissor;" },
+        )" + approvalFields + R"( ] } } })",
+        "[" + typed("9") + ", " + typed("2") + R"(, { "target": "modal", "key": "Enter" }])");
+    ASSERT_TRUE(till.run({ "DEBITO", "1000" }).ended);
+    EXPECT_EQ(resultValue(till.result().value_or(ResultKeys {}), "sucesso"), "sim") << message();
+    const std::string menu = "Forma de pagamento\r\n1 - A vista\r\n2 - Pre-datado\r\n3 - Parcelado pelo emissor\r\n"
+                             "(digite o número da opção)";
+    // An index that is no option is asked again; the library hears only
+    // the chosen one.
+    EXPECT_EQ(shownTexts(till), (std::vector<std::string> { "list: " + menu, "list: Resposta inválida.\r\n" + menu }));
+    const std::vector<std::vector<std::string>> continued = loggedCalls(till, "continua");
+    const auto answered = std::find_if(continued.begin(), continued.end(),
+        [](const std::vector<std::string>& call) { return call.size() > 4 && call[1] == "21"; });
+    ASSERT_NE(answered, continued.end());
+    EXPECT_EQ(answered->at(3), "0");
+    EXPECT_EQ(answered->at(4), "2");
+    EXPECT_EQ(std::count_if(continued.begin(), continued.end(),
+                  [](const std::vector<std::string>& call) { return call.size() > 1 && call[1] == "21"; }),
+        1);
+}
+
+// The operator gives up at a field of a library that takes several rounds
+// to wind down: the client says -1 until the library stops asking to go on,
+// sends nothing else meanwhile, and finishes nothing.
+TEST_F(CliSiTefRun, TheOperatorsCancelAtAFieldAbortsTheLoopUntilTheLibraryStops)
+{
+    const struct {
+        const char* name;
+        std::string operatorSteps;
+        // What the PDV is told; nothing to check when the run itself is
+        // cancelled (it ends without a word, as with every client).
+        const char* told;
+    } cases[] = {
+        { "the field closed unanswered", modalKeySteps({ "Escape" }), "Operação cancelada pelo operador." },
+        { "the operator's cancel while the field is asked", "[]", nullptr },
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        deploy(std::string("{ ") + logged + R"(, "abortRounds": 3, "functions": { "2": { "steps": [
+            { "command": 30, "minimum": 4, "maximum": 8, "text": "Numero do cheque" },
+            )" + approvalFields + R"(,
+            { "command": 0, "fieldType": 121, "text": "VIA DO CLIENTE" } ] } } })",
+            entry.operatorSteps);
+        till.files().write("Temp/chamadas.log", "");
+        ASSERT_TRUE(till.run({ "DEBITO", "1000" }).ended);
+        EXPECT_EQ(till.result(), failedResult);
+        if (entry.told) {
+            EXPECT_NE(message().find(entry.told), std::string::npos) << message();
+        }
+        std::vector<std::string> continuations;
+        for (const std::vector<std::string>& call : loggedCalls(till, "continua"))
+            continuations.push_back(call.size() > 3 ? call[3] : std::string());
+        const auto first = std::find(continuations.begin(), continuations.end(), "-1");
+        ASSERT_NE(first, continuations.end());
+        // The first -1 and the library's three rounds after it.
+        EXPECT_EQ(std::vector<std::string>(first, continuations.end()), std::vector<std::string>(4, "-1"));
+        EXPECT_EQ(libraryCalls(), (std::vector<std::string> { "configura", "inicia 130", "inicia 2" }));
+        EXPECT_TRUE(printed().empty());
+    }
+}
+
 } // namespace
