@@ -282,7 +282,7 @@ const char* const approvalFields = R"({ "command": 0, "fieldType": 133, "text": 
     { "command": 0, "fieldType": 134, "text": "{nsu}" }, { "command": 0, "fieldType": 135, "text": "A{nsu}" },
     { "command": 0, "fieldType": 132, "text": "20002" }, { "command": 0, "fieldType": 156, "text": "REDE TESTE" })";
 
-TEST_F(CliSiTefRun, TheLibrarysMessagesAndQuestionsReachTheOperatorAndBothCopiesPrintApart)
+TEST_P(CliSiTefRun, TheLibrarysMessagesAndQuestionsReachTheOperatorAndBothCopiesPrintApart)
 {
     REQUIRE_SPOOLER();
     till.writeValidSettings(true);
@@ -348,7 +348,7 @@ TEST_F(CliSiTefRun, TheLibrarysMessagesAndQuestionsReachTheOperatorAndBothCopies
         (std::vector<std::string> { "1", control, sale[4], sale[5] }));
 }
 
-TEST_F(CliSiTefRun, AMenuIsAnsweredFromTheListWithTheChosenIndex)
+TEST_P(CliSiTefRun, AMenuIsAnsweredFromTheListWithTheChosenIndex)
 {
     deploy(std::string("{ ") + logged + R"(, "functions": { "2": { "steps": [
         { "command": 4, "text": "Forma de pagamento" },
@@ -376,7 +376,7 @@ TEST_F(CliSiTefRun, AMenuIsAnsweredFromTheListWithTheChosenIndex)
 // The operator gives up at a field of a library that takes several rounds
 // to wind down: the client says -1 until the library stops asking to go on,
 // sends nothing else meanwhile, and finishes nothing.
-TEST_F(CliSiTefRun, TheOperatorsCancelAtAFieldAbortsTheLoopUntilTheLibraryStops)
+TEST_P(CliSiTefRun, TheOperatorsCancelAtAFieldAbortsTheLoopUntilTheLibraryStops)
 {
     const struct {
         const char* name;
