@@ -386,6 +386,51 @@ TEST_F(CashierDesktop, ThePaymentManagersWindowIsNotCoveredAndTheApprovalComesBa
     EXPECT_EQ(manager.operations(), (std::vector<std::string> { "ATV", "CRT", "CNF" }));
 }
 
+// The interactive TEF library asks inside the terminal's own process: its
+// messages, its field and its yes/no question come in the terminal's
+// windows, in front of the PDV, and take the cashier's keys.
+TEST_F(CashierDesktop, TheInteractiveLibrarysQuestionsTakeTheKeysInFront)
+{
+    // The stand-in library as a shop installs it, with its script beside
+    // it in CliSiTef.ini.
+    const std::string library = till_.files().path("lib/clisitef/libclisitef.so");
+    std::filesystem::create_directories(till_.files().path("lib/clisitef"));
+    std::filesystem::copy_file(TEF_CLISITEF_STANDIN, library);
+    till_.files().write("lib/clisitef/CliSiTef.ini", "[Simulador]\r\nRoteiro=roteiro.json\r\n");
+    till_.files().write("lib/clisitef/roteiro.json", R"({ "log": "chamadas.log", "pendingFolder": "pendentes",
+        "functions": { "2": { "steps": [
+            { "command": 1, "text": "INSIRA OU PASSE O CARTAO" },
+            { "command": 3, "text": "AGUARDE A AUTORIZACAO" },
+            { "command": 30, "minimum": 4, "maximum": 4, "text": "Digite os 4 ultimos digitos do cartao" },
+            { "command": 20, "text": "Confirma o pagamento?", "end": { "1": -2 } },
+            { "command": 0, "fieldType": 133, "text": "{nsu}" }, { "command": 0, "fieldType": 134, "text": "{nsu}" },
+            { "command": 0, "fieldType": 135, "text": "A{nsu}" }, { "command": 0, "fieldType": 132, "text": "20002" },
+            { "command": 0, "fieldType": 156, "text": "REDE TESTE" },
+            { "command": 0, "fieldType": 121, "text": "VIA DO CLIENTE" },
+            { "command": 0, "fieldType": 122, "text": "VIA DO ESTABELECIMENTO" } ] } } })");
+    till_.files().write("Configura/teftarvik_implantacao.ini",
+        "[implantacao]\r\ncliente=clisitef\r\nclisitef_biblioteca=" + library
+            + "\r\nclisitef_servidor=127.0.0.1\r\nclisitef_terminal=AA000001\r\n");
+    payAtThePdv({ "DEBITO", "1000" });
+
+    expectInFront(mainWindow, "mensagem-da-biblioteca");
+    expectInFront("Informação Solicitada", "campo-da-biblioteca");
+    answer({ "Return" }, "4321");
+    expectInFront("Informação Solicitada", "sim-ou-nao-da-biblioteca");
+    answer({ "Return" }, "s");
+    expectInFront("Transação Aprovada", "aprovada");
+    answer({ "Return" });
+
+    EXPECT_EQ(expectRunEndsAtThePdv(), 0);
+    EXPECT_TRUE(isWholeApproval(till_.result().value_or(ResultKeys {})));
+    // The keys reached the library as its answers, and the sale was
+    // confirmed.
+    const std::string calls = till_.files().read("lib/clisitef/chamadas.log");
+    EXPECT_NE(calls.find("continua\t30\t-1\t0\t4321\n"), std::string::npos) << calls;
+    EXPECT_NE(calls.find("continua\t20\t-1\t0\t0\n"), std::string::npos) << calls;
+    EXPECT_NE(calls.find("finaliza\t1\t"), std::string::npos) << calls;
+}
+
 // The operator robot's preview and e-mail steps end the same on a real
 // desktop as on the offscreen platform.
 TEST(RobotOnTheDesktop, PreviewMailAndPrintAsOffscreen)
