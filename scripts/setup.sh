@@ -95,6 +95,13 @@ TEST_PACKAGES+=(xvfb xauth dbus-daemon openbox metacity xfwm4 xfconf x11-utils l
 # pdftotext (poppler-utils), unrtf, xlrd for XLS, unzip for XLSX.
 TEST_PACKAGES+=(unrtf python3-xlrd unzip)
 
+# Packages that the Windows stage of the tests needs on top: the MinGW-w64
+# cross compiler of the posix thread model (the one whose C++ library has
+# std::thread and std::mutex), Wine to run what it builds (64-bit programs
+# only, so none of the 32-bit Wine that wine recommends), GoogleTest's
+# sources to build it with that compiler, and the header-only JSON library.
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine wine64 googletest nlohmann-json3-dev)
+
 # Configures a build folder; extra arguments go to cmake. A folder configured
 # before takes the arguments too, so that a setting the scripts add reaches
 # it (cmake then only checks what changed).

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs the whole test suite: the tests, the same tests under AddressSanitizer
-# and UndefinedBehaviorSanitizer, and a bounded run of every fuzz target.
+# Runs the whole test suite: the tests, the core's tests built for Windows and
+# run under Wine, the same tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and a bounded run of every fuzz target.
 # Exits non-zero on any failure.  FUZZ_SECONDS sets each fuzz run's length.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
@@ -20,6 +21,15 @@ fuzz_seconds="${FUZZ_SECONDS:-30}"
 echo "== Testes"
 configure_and_build "$PROJECT_ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTEF_WARNINGS_AS_ERRORS=ON
 ctest --test-dir "$PROJECT_ROOT/build" --output-on-failure -j "$jobs"
+
+echo "== Testes no Windows (MinGW-w64 e Wine)"
+ensure_packages "${WINDOWS_PACKAGES[@]}"
+windows_start=$SECONDS
+windows_build="$PROJECT_ROOT/build-windows"
+configure_and_build "$windows_build" -DCMAKE_TOOLCHAIN_FILE="$PROJECT_ROOT/cmake/toolchain-mingw64.cmake" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTEF_WARNINGS_AS_ERRORS=ON
+ctest --test-dir "$windows_build" --output-on-failure -j "$jobs" | tee "$windows_build/ctest.log"
+echo "-- No Windows: $(grep -E 'tests passed' "$windows_build/ctest.log"), em $((SECONDS - windows_start)) s"
 
 echo "== Testes com AddressSanitizer e UndefinedBehaviorSanitizer"
 configure_and_build "$PROJECT_ROOT/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DTEF_SANITIZE=ON -DTEF_WARNINGS_AS_ERRORS=ON \

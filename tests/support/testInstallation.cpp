@@ -11,15 +11,23 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
+#include <stdexcept>
 
 namespace fs = std::filesystem;
 
 TestInstallation::TestInstallation()
 {
-    std::string pattern = (fs::temp_directory_path() / "teftarvik-test-XXXXXX").string();
-    if (!::mkdtemp(pattern.data()))
+    // A name of its own, made the same way on every system (Windows has no
+    // mkdtemp); written with '/', which Windows takes as well.
+    std::random_device random;
+    for (int attempt = 0; attempt < 100 && base_.empty(); ++attempt) {
+        const fs::path folder = fs::temp_directory_path() / ("teftarvik-test-" + std::to_string(random()));
+        if (fs::create_directory(folder))
+            base_ = folder.generic_string() + "/";
+    }
+    if (base_.empty())
         throw std::runtime_error("cannot create a temporary folder");
-    base_ = pattern + "/";
     file_setprogramfile(base_ + "bin/teftarvik");
     file_initfolders();
 }
