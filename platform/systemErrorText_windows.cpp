@@ -29,22 +29,22 @@ std::string windowsText(DWORD error, DWORD language)
 
 } // namespace
 
-// The system's Portuguese texts exist on a Brazilian Windows (and its
-// language packs); elsewhere ours come first, for what they tell, then the
-// system's in its own language.
+// A failure with a portable meaning we have a text for reads as on every
+// other system; the others are told by the system itself, in Portuguese
+// where it has that language (a Brazilian Windows, a language pack), else in
+// its own.
 std::string systemErrorText(const std::error_code& error)
 {
     const std::error_condition meaning = error.default_error_condition();
+    if (meaning.category() == std::generic_category())
+        if (const char* own = ownErrorText(meaning.value()))
+            return own;
     if (error.category() == std::system_category()) {
         const DWORD code = static_cast<DWORD>(error.value());
-        if (std::string text = windowsText(code, MAKELANGID(LANG_PORTUGUESE, SUBLANG_PORTUGUESE_BRAZILIAN));
-            !text.empty())
-            return text;
-        if (meaning.category() == std::generic_category())
-            if (const char* own = ownErrorText(meaning.value()))
-                return own;
-        if (std::string text = windowsText(code, 0); !text.empty())
-            return text;
+        for (const DWORD language :
+            { DWORD { MAKELANGID(LANG_PORTUGUESE, SUBLANG_PORTUGUESE_BRAZILIAN) }, DWORD { 0 } })
+            if (std::string text = windowsText(code, language); !text.empty())
+                return text;
         return "Erro " + std::to_string(code) + " do sistema";
     }
     if (meaning.category() == std::generic_category())

@@ -56,18 +56,18 @@ TEST(ApplicationFolders, AreCreatedUnderTheBaseWhenFirstAskedFor)
     TestInstallation installation;
     EXPECT_FALSE(installation.exists("Logs"));
 
-    EXPECT_EQ(file_logsfolder(), installation.path("Logs/"));
-    EXPECT_EQ(file_configfolder(), installation.path("Configura/"));
-    EXPECT_EQ(file_imagesfolder(), installation.path("Imagens/"));
-    EXPECT_EQ(file_soundsfolder(), installation.path("Sons/"));
+    EXPECT_EQ(file_logsfolder(), installation.folderPath("Logs"));
+    EXPECT_EQ(file_configfolder(), installation.folderPath("Configura"));
+    EXPECT_EQ(file_imagesfolder(), installation.folderPath("Imagens"));
+    EXPECT_EQ(file_soundsfolder(), installation.folderPath("Sons"));
     EXPECT_EQ(installation.list(""), (std::vector<std::string> { "Configura", "Imagens", "Logs", "Sons" }));
-    EXPECT_EQ(file_logsfolder(), installation.path("Logs/")) << "an existing folder is returned as it is";
+    EXPECT_EQ(file_logsfolder(), installation.folderPath("Logs")) << "an existing folder is returned as it is";
 }
 
 TEST(ApplicationFolders, FolderGetterCreatesEveryMissingLevel)
 {
     TestInstallation installation;
-    EXPECT_EQ(file_folder(installation.path("a/b/c")), installation.path("a/b/c/"));
+    EXPECT_EQ(file_folder(installation.path("a/b/c")), installation.folderPath("a/b/c"));
     EXPECT_TRUE(std::filesystem::is_directory(installation.path("a/b/c")));
     EXPECT_EQ(file_folder(" \t"), installation.path("bin/")) << "a blank folder is the program's own";
 }

@@ -48,7 +48,7 @@ TEST_F(ErrorLog, RealRoutineFailureNamesItsUnitAndRoutine)
     const std::string log = installation.read("Logs/log_libInifile.txt");
     EXPECT_NE(log.find("unit \"libInifile\" - função \"ini_savestring\"\r\n\r\n"), std::string::npos) << log;
     EXPECT_NE(log.find("função \"ini_savestring\" - Não foi possível"), std::string::npos) << log;
-    EXPECT_NE(log.find("Configura/teftarvik.ini"), std::string::npos) << log;
+    EXPECT_NE(log.find(installation.folderPath("Configura") + "teftarvik.ini"), std::string::npos) << log;
     ASSERT_EQ(shown.texts.size(), 1u);
     EXPECT_EQ(shown.texts[0].rfind("Erro em \"ini_savestring\": ", 0), 0u);
 }

@@ -22,24 +22,27 @@ TEST(SystemLocaleWindows, TheAnsiCodePageIsTheBrazilianWindowsOne)
     EXPECT_EQ(platform::toAnsiCodePage("Ω").value_or(std::string()).size(), 1u);
 }
 
-TEST(SystemErrorTextWindows, TheSystemsOwnCodesAreToldInPortugueseAsOneSentenceOfUtf8)
+TEST(SystemErrorTextWindows, TheSystemsOwnCodesReadAsOnEveryOtherSystemOrInTheSystemsWordsAsOneSentence)
 {
-    for (const DWORD code : { DWORD { ERROR_FILE_NOT_FOUND }, DWORD { ERROR_ACCESS_DENIED },
-             DWORD { ERROR_SHARING_VIOLATION }, DWORD { ERROR_DISK_FULL } }) {
-        const std::string text
-            = platform::systemErrorText(std::error_code(static_cast<int>(code), std::system_category()));
-        SCOPED_TRACE(text);
-        ASSERT_FALSE(text.empty());
-        EXPECT_NE(text.back(), '.');
-        EXPECT_EQ(text.find('\r'), std::string::npos);
-        // Valid UTF-8: the wide text turns back into it.
-        EXPECT_GT(::MultiByteToWideChar(
-                      CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()), nullptr, 0),
-            0);
-    }
-    const std::string notFound
-        = platform::systemErrorText(std::error_code(ERROR_FILE_NOT_FOUND, std::system_category()));
-    EXPECT_NE(notFound.find("não"), std::string::npos) << notFound;
+    // Sharing violations and a full disk have a portable meaning; a missing
+    // service has none.
+    const auto text = [](DWORD code) {
+        return platform::systemErrorText(std::error_code(static_cast<int>(code), std::system_category()));
+    };
+    EXPECT_EQ(text(ERROR_FILE_NOT_FOUND), "O arquivo ou a pasta não existe");
+    EXPECT_EQ(text(ERROR_PATH_NOT_FOUND), "O arquivo ou a pasta não existe");
+    EXPECT_EQ(text(ERROR_ACCESS_DENIED), "Permissão negada");
+    EXPECT_EQ(text(ERROR_DISK_FULL), "Não há espaço livre no disco");
+
+    const std::string systems = text(ERROR_SERVICE_DOES_NOT_EXIST);
+    ASSERT_FALSE(systems.empty());
+    EXPECT_NE(systems.back(), '.') << systems;
+    EXPECT_EQ(systems.find_first_of("\r\n"), std::string::npos) << systems;
+    // UTF-8, not the ANSI code page: the wide text turns back into it.
+    EXPECT_GT(::MultiByteToWideChar(
+                  CP_UTF8, MB_ERR_INVALID_CHARS, systems.data(), static_cast<int>(systems.size()), nullptr, 0),
+        0)
+        << systems;
 }
 
 TEST(ChildProcessWindows, StartingOneSaysItIsNotAvailableHere)

@@ -41,6 +41,11 @@ TestInstallation::~TestInstallation()
     file_initfolders();
 }
 
+std::string TestInstallation::folderPath(const std::string& relative) const
+{
+    return path(relative) + static_cast<char>(fs::path::preferred_separator);
+}
+
 bool TestInstallation::exists(const std::string& relative) const
 {
     return fs::exists(path(relative));

@@ -16,6 +16,9 @@ public:
 
     const std::string& base() const { return base_; }
     std::string path(const std::string& relative) const { return base_ + relative; }
+    // A folder of the installation as the framework names it: ending in the
+    // system's separator.
+    std::string folderPath(const std::string& relative) const;
     bool exists(const std::string& relative) const;
     std::string read(const std::string& relative) const;
     void write(const std::string& relative, const std::string& bytes) const;
