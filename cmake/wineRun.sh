@@ -30,7 +30,9 @@ unset DISPLAY WAYLAND_DISPLAY
 # Debian's wine64 itself: the "wine" launcher also looks for the 32-bit Wine,
 # which 64-bit programs do not need, and says so at each run.
 wine=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver64
 [ -x "$wine" ] || wine=$(command -v wine64 || command -v wine)
+[ -x "$wineserver" ] || wineserver=$(command -v wineserver || echo true)
 ready="$WINEPREFIX/.teftarvik-pronto"
 if [ ! -f "$ready" ]; then
     # Two tests starting at once would make it twice.
@@ -40,7 +42,8 @@ if [ ! -f "$ready" ]; then
         if [ ! -f "$ready" ]; then
             "$wine" wineboot --init >/dev/null 2>&1
             "$wine" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
-            wineserver -w 2>/dev/null || true
+            # Until the server has written the prefix's registry out.
+            "$wineserver" -w 2>/dev/null || true
             touch "$ready"
         fi
     ) 9>"$build_folder/wineprefix.lock"
