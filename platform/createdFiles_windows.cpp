@@ -57,6 +57,11 @@ size_t firstLevel(const std::string& path)
 // Windows answers "path not found" when a level above is a file.
 std::error_code creationError(const std::string& level, size_t levelStart, DWORD error)
 {
+    // Longer than a name may be on any of Windows' file systems; the systems
+    // answer this with one code or another.
+    constexpr size_t longestName = 255;
+    if (wideText(level.substr(levelStart)).size() > longestName)
+        return std::make_error_code(std::errc::filename_too_long);
     if (error == ERROR_PATH_NOT_FOUND || error == ERROR_DIRECTORY) {
         size_t above = levelStart;
         while (above > 0 && isSeparator(level[above - 1]))

@@ -26,21 +26,39 @@ OVERLAPPED at(ULONGLONG offset)
 
 } // namespace
 
+std::wstring wideText(const std::string& text)
+{
+    if (text.empty())
+        return {};
+    const int size = static_cast<int>(text.size());
+    int length = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), size, nullptr, 0);
+    const UINT codePage = length > 0 ? CP_UTF8 : 1252;
+    if (length <= 0)
+        length = ::MultiByteToWideChar(codePage, 0, text.data(), size, nullptr, 0);
+    std::wstring wide(static_cast<size_t>(length), L'\0');
+    ::MultiByteToWideChar(codePage, 0, text.data(), size, wide.data(), length);
+    return wide;
+}
+
 std::wstring widePath(const std::string& path)
 {
-    if (path.empty())
-        return {};
-    const int size = static_cast<int>(path.size());
-    int length = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), size, nullptr, 0);
-    if (length > 0) {
-        std::wstring wide(static_cast<size_t>(length), L'\0');
-        ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), size, wide.data(), length);
+    std::wstring wide = wideText(path);
+    // Past MAX_PATH (less room for a file name in a folder) the calls take a
+    // path only in its full form with the prefix that lifts the limit.
+    constexpr size_t shortPathLength = 240;
+    if (wide.size() < shortPathLength)
         return wide;
-    }
-    length = ::MultiByteToWideChar(1252, 0, path.data(), size, nullptr, 0);
-    std::wstring wide(static_cast<size_t>(length), L'\0');
-    ::MultiByteToWideChar(1252, 0, path.data(), size, wide.data(), length);
-    return wide;
+    DWORD length = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (length == 0)
+        return wide;
+    std::wstring full(length, L'\0');
+    length = ::GetFullPathNameW(wide.c_str(), length, full.data(), nullptr);
+    full.resize(length);
+    if (full.starts_with(L"\\\\?\\"))
+        return full;
+    if (full.starts_with(L"\\\\"))
+        return L"\\\\?\\UNC\\" + full.substr(2);
+    return L"\\\\?\\" + full;
 }
 
 std::string utf8Name(const wchar_t* name)

@@ -12,8 +12,11 @@
 
 namespace platform {
 
-// The UTF-8 path as the wide calls take it. Text that is no UTF-8 is taken
-// byte by byte, as Windows-1252 would show it, rather than refused.
+// The UTF-8 text in UTF-16. Text that is no UTF-8 is taken byte by byte,
+// as Windows-1252 would show it, rather than refused.
+std::wstring wideText(const std::string& text);
+// The UTF-8 path as the wide calls take it, long ones in the form that
+// lifts MAX_PATH.
 std::wstring widePath(const std::string& path);
 // A name the system gave back, in UTF-8.
 std::string utf8Name(const wchar_t* name);

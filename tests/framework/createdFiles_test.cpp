@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -58,6 +59,20 @@ TEST_F(EnglishSystem, AFolderThatCannotBeMadeIsToldInPortuguese)
         EXPECT_EQ(creationFailure(entry.path),
             "Não foi possível criar a pasta \"" + entry.failedLevel + "\": " + entry.reason);
     }
+}
+
+// What keeps a user from a folder that is there only a system of modes or of
+// access rules tells, tested with each; a missing folder reads the same.
+TEST_F(EnglishSystem, AFolderThatIsNotThereIsRefusedInPortuguese)
+{
+    TestInstallation base;
+    base.write("Configura/teftarvik.ini", "");
+    EXPECT_FALSE(platform::folderRefusal(base.path("Configura")));
+    const std::optional<platform::FolderRefusal> refusal = platform::folderRefusal(base.path("Ausente"));
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(refusal->reason,
+        "Não foi possível usar a pasta \"" + base.path("Ausente") + "\": O arquivo ou a pasta não existe");
+    EXPECT_EQ(refusal->group, "");
 }
 
 TEST(CreatedFolders, EveryMissingLevelIsMadeAndAnExistingFolderIsNoFailure)
