@@ -5,13 +5,15 @@
 #include <windows.h>
 
 // Windows has no modes of a group: a new file or folder takes the access
-// rules its folder passes on. A shop's installation makes the base open to
-// the PDV's users once, when it installs, and everything made below
-// inherits that, e.g.
-//     icacls "C:\TefTarvik" /grant "Usuários":(OI)(CI)M
-// (the users' group by its local name, or the shop's own group: (OI)(CI)
-// passes the rule on to files and folders, M lets them read, write, create
-// and remove). These functions make and check what the rules allow.
+// rules its folder passes on. A shop's installation opens the base to the
+// PDV's users once, when it installs, and everything made below inherits
+// that:
+//     icacls "<base>" /grant *S-1-5-32-545:(OI)(CI)M
+// (S-1-5-32-545 is the local users' group, "Usuários" on a Portuguese
+// system, whatever the system's language; a shop's own group by its name
+// instead. (OI)(CI) passes the rule on to files and folders, M lets them
+// read, write, create and remove.) These functions make and check what the
+// rules allow.
 
 namespace platform {
 namespace {
