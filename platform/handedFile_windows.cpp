@@ -38,6 +38,20 @@ private:
     HANDLE handle_;
 };
 
+// A file removed while a handle of it is still open stays until that one
+// closes, and refuses every open meanwhile, even one for its attributes
+// alone, which mere access rules let through.
+bool isBeingRemoved(const std::wstring& path)
+{
+    HANDLE handle = ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+        ::CloseHandle(handle);
+        return false;
+    }
+    return ::GetLastError() == ERROR_ACCESS_DENIED;
+}
+
 } // namespace
 
 HandedFile readHandedFile(const std::string& path)
@@ -46,13 +60,16 @@ HandedFile readHandedFile(const std::string& path)
     // Shared for reading only: while the writer still has the file open to
     // write (however it shares it) or open to nobody else, the open fails
     // with a sharing violation, and a half-written file is never taken.
+    const std::wstring wide = widePath(path);
     const Handle handle(::CreateFileW(
-        widePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (handle.get() == INVALID_HANDLE_VALUE) {
         const DWORD error = ::GetLastError();
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
             return file;
-        if (isSharingFailure(error)) {
+        // One being removed is still held by its remover, and missing once
+        // let go.
+        if (isSharingFailure(error) || (error == ERROR_ACCESS_DENIED && isBeingRemoved(wide))) {
             file.outcome = HandedRead::Locked;
             return file;
         }
