@@ -37,14 +37,13 @@ void release(SystemHandle handle)
 // Opens the file, creating it when missing, shared with every process that
 // comes to lock it (and with its removal, since the lock, not the file, is
 // what counts). Returns INVALID_HANDLE_VALUE with the error.
-HANDLE openLockFile(const std::string& path, DWORD& error)
+HANDLE openLockFile(const std::string& path, DWORD access, DWORD& error)
 {
     const std::wstring wide = widePath(path);
     HANDLE file = INVALID_HANDLE_VALUE;
     error = retryWhileShared([&]() -> DWORD {
-        file = ::CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE,
-            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-            nullptr);
+        file = ::CreateFileW(wide.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         return file == INVALID_HANDLE_VALUE ? ::GetLastError() : 0;
     });
     return file;
@@ -85,14 +84,15 @@ std::optional<FileLock> FileLock::tryLockFolder(const std::string& folder)
         failFile("Não foi possível bloquear", folder, std::make_error_code(std::errc::not_a_directory));
     const bool separated = !folder.empty() && (folder.back() == '/' || folder.back() == '\\');
     DWORD error = 0;
-    HANDLE file = openLockFile((separated ? folder : folder + "/") + folderLockName, error);
+    // Read access is enough to lock, as a folder open to read is on POSIX.
+    HANDLE file = openLockFile((separated ? folder : folder + "/") + folderLockName, GENERIC_READ, error);
     if (file == INVALID_HANDLE_VALUE)
         fail(folder, error);
     error = lockExclusively(file, false);
     if (error == 0)
         return FileLock(SystemHandle { reinterpret_cast<std::intptr_t>(file) });
     ::CloseHandle(file);
-    if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING)
+    if (error == ERROR_LOCK_VIOLATION)
         return std::nullopt;
     fail(folder, error);
 }
@@ -100,7 +100,7 @@ std::optional<FileLock> FileLock::tryLockFolder(const std::string& folder)
 FileLock FileLock::lockFile(const std::string& path)
 {
     DWORD error = 0;
-    HANDLE file = openLockFile(path, error);
+    HANDLE file = openLockFile(path, GENERIC_READ | GENERIC_WRITE, error);
     if (file == INVALID_HANDLE_VALUE)
         fail(path, error);
     if (error = lockExclusively(file, true); error != 0) {
