@@ -270,7 +270,8 @@ TEST(CliSiTefClient, SecretsAreAskedMaskedAndReachOnlyTheLibrary)
     EXPECT_EQ(sent, (std::vector<std::string> { "739146", "86421357", "1234" }));
 
     std::vector<std::string> masked;
-    for (const std::string_view line : splitLines(session.installation.read("Logs/teftarvik_cliente.log"))) {
+    const std::string journal = session.installation.read("Logs/teftarvik_cliente.log");
+    for (const std::string_view line : splitLines(journal)) {
         const QJsonObject entry = QJsonDocument::fromJson(QByteArray(line.data(), line.size())).object();
         if (entry.value(QStringLiteral("call")).toString() != QStringLiteral("SendParameter"))
             continue;
