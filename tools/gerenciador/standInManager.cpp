@@ -2,10 +2,9 @@
 
 #include "managerFiles.h"
 #include "managerResponse.h"
+#include "payment/jsonText.h"
 
 #include <QDateTime>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -146,13 +145,13 @@ void StandInManager::record(const Message& request, const std::string& fault) co
 {
     if (registerPath_.empty())
         return;
-    QJsonObject fields;
+    payment::Json fields = payment::Json::object();
     for (const Message::Field& field : request.fields())
-        fields.insert(QString::fromStdString(field.name), QString::fromStdString(field.value));
+        fields[field.name] = field.value;
     // Not a field name, so that no request field can hide it.
     if (!fault.empty())
-        fields.insert(QStringLiteral("falha"), QString::fromStdString(fault));
-    appendLine(registerPath_, QJsonDocument(fields).toJson(QJsonDocument::Compact).toStdString());
+        fields["falha"] = fault;
+    appendLine(registerPath_, payment::compactJson(fields));
 }
 
 ScriptedAnswer StandInManager::nextAnswer(const std::string& operation)
