@@ -26,11 +26,15 @@ std::size_t utf8SequenceLength(std::string_view text)
     if (lead >= 0xC2 && lead <= 0xDF)
         return continuation(1) ? 2 : 0;
     if (lead >= 0xE0 && lead <= 0xEF) {
-        const bool second = lead == 0xE0 ? continuation(1, 0xA0) : lead == 0xED ? continuation(1, 0x80, 0x9F) : continuation(1);
+        const bool second = lead == 0xE0 ? continuation(1, 0xA0)
+            : lead == 0xED               ? continuation(1, 0x80, 0x9F)
+                                         : continuation(1);
         return second && continuation(2) ? 3 : 0;
     }
     if (lead >= 0xF0 && lead <= 0xF4) {
-        const bool second = lead == 0xF0 ? continuation(1, 0x90) : lead == 0xF4 ? continuation(1, 0x80, 0x8F) : continuation(1);
+        const bool second = lead == 0xF0 ? continuation(1, 0x90)
+            : lead == 0xF4               ? continuation(1, 0x80, 0x8F)
+                                         : continuation(1);
         return second && continuation(2) && continuation(3) ? 4 : 0;
     }
     return 0;
@@ -130,7 +134,8 @@ void appendNumber(std::string& out, double value)
         if (point <= 0)
             out += "0." + std::string(static_cast<std::size_t>(-point), '0') + digits;
         else if (point < digitCount)
-            out += digits.substr(0, static_cast<std::size_t>(point)) + "." + digits.substr(static_cast<std::size_t>(point));
+            out += digits.substr(0, static_cast<std::size_t>(point)) + "."
+                + digits.substr(static_cast<std::size_t>(point));
         else
             out += digits + std::string(static_cast<std::size_t>(point - digitCount), '0');
         return;

@@ -120,8 +120,7 @@ auto recorded(bool& failureReported, Operation operation, const Fields& args, Ca
         writeEntry(failureReported, operation, args, Fields { { "throw", std::string(failure.what()) } }.json());
         throw;
     } catch (...) {
-        writeEntry(failureReported, operation, args,
-            Fields { { "throw", std::string(unknownFailureMessage) } }.json());
+        writeEntry(failureReported, operation, args, Fields { { "throw", std::string(unknownFailureMessage) } }.json());
         throw;
     }
 }
@@ -155,23 +154,21 @@ JournaledClient::JournaledClient(std::unique_ptr<PaymentClient> client)
 int JournaledClient::CancelPayment(const std::string& text, const std::string& control)
 {
     return recorded(
-        failureReported_, Operation::CancelPayment,
-        { { "text", text }, { "control", control } },
+        failureReported_, Operation::CancelPayment, { { "text", text }, { "control", control } },
         [&] { return client_->CancelPayment(text, control); }, code);
 }
 
 int JournaledClient::PayDebit(double amount)
 {
     return recorded(
-        failureReported_, Operation::PayDebit, { { "amount", amount } },
-        [&] { return client_->PayDebit(amount); }, code);
+        failureReported_, Operation::PayDebit, { { "amount", amount } }, [&] { return client_->PayDebit(amount); },
+        code);
 }
 
 int JournaledClient::PayCrediario(double amount, const CrediarioDetails& details)
 {
     return recorded(
-        failureReported_, Operation::PayCrediario,
-        { { "amount", amount }, { "installments", details.installments } },
+        failureReported_, Operation::PayCrediario, { { "amount", amount }, { "installments", details.installments } },
         [&] { return client_->PayCrediario(amount, details); }, code);
 }
 
@@ -179,16 +176,15 @@ int JournaledClient::PayCredit(double amount, const CreditDetails& details)
 {
     return recorded(
         failureReported_, Operation::PayCredit,
-        { { "amount", amount }, { "installment", details.installment },
-            { "installmentType", details.installmentType }, { "installments", details.installments } },
+        { { "amount", amount }, { "installment", details.installment }, { "installmentType", details.installmentType },
+            { "installments", details.installments } },
         [&] { return client_->PayCredit(amount, details); }, code);
 }
 
 int JournaledClient::ReprintByControl(const std::string& control, int selector)
 {
     return recorded(
-        failureReported_, Operation::ReprintByControl,
-        { { "control", control }, { "selector", selector } },
+        failureReported_, Operation::ReprintByControl, { { "control", control }, { "selector", selector } },
         [&] { return client_->ReprintByControl(control, selector); }, code);
 }
 

@@ -19,10 +19,8 @@ std::string storePath()
     return file_configfolder() + std::string(simulatorStoreFileName);
 }
 
-constexpr auto kindNames
-    = enumNamesInOrder<TransactionKind>({ "credito", "debito", "crediario", "recarga" });
-constexpr auto statusNames
-    = enumNamesInOrder<TransactionStatus>({ "pendente", "confirmada", "desfeita", "cancelada" });
+constexpr auto kindNames = enumNamesInOrder<TransactionKind>({ "credito", "debito", "crediario", "recarga" });
+constexpr auto statusNames = enumNamesInOrder<TransactionStatus>({ "pendente", "confirmada", "desfeita", "cancelada" });
 
 // A value the table does not name is written as its first member, and a
 // name it does not know is read as that member: the file is the

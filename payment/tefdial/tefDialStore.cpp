@@ -118,8 +118,7 @@ TefDialStore loadTefDialStore()
         TefDialPending transaction;
         // An approval in a stage this program does not know cannot be
         // settled safely: the file is damaged.
-        const std::optional<TefDialStage> stage
-            = enumValueOf(stageNames, text(json, "etapa"));
+        const std::optional<TefDialStage> stage = enumValueOf(stageNames, text(json, "etapa"));
         if (!stage)
             damaged("etapa desconhecida");
         transaction.stage = *stage;
@@ -143,23 +142,22 @@ void saveTefDialStore(const TefDialStore& store)
     Json root = Json::object();
     root["sequencia"] = store.sequence;
     if (store.awaited) {
-        root["aguardando"] = Json { { "identificacao", store.awaited->identification },
-                { "operacao", store.awaited->operation },
-                { "centavos", store.awaited->cents },
-                { "vendaCancelada", store.awaited->cancelledControl } };
+        root["aguardando"]
+            = Json { { "identificacao", store.awaited->identification }, { "operacao", store.awaited->operation },
+                  { "centavos", store.awaited->cents }, { "vendaCancelada", store.awaited->cancelledControl } };
     }
     if (store.pending) {
         const TefDialPending& pending = *store.pending;
         root["pendente"] = Json {
-                { "etapa", std::string(enumNameOf(stageNames, pending.stage).value()) },
-                { "operacao", pending.operation },
-                { "rede", pending.network },
-                { "nsu", pending.nsu },
-                { "finalizacao", pending.finalisation },
-                { "identificacaoFinal", pending.settlingIdentification },
-                { "finalEntregue", pending.settlingHandedOver },
-                { "venda", toJson(pending.sale) },
-            };
+            { "etapa", std::string(enumNameOf(stageNames, pending.stage).value()) },
+            { "operacao", pending.operation },
+            { "rede", pending.network },
+            { "nsu", pending.nsu },
+            { "finalizacao", pending.finalisation },
+            { "identificacaoFinal", pending.settlingIdentification },
+            { "finalEntregue", pending.settlingHandedOver },
+            { "venda", toJson(pending.sale) },
+        };
     }
     if (!store.heldConfirmed.empty())
         root["confirmadaPeloGerenciador"] = store.heldConfirmed;

@@ -61,8 +61,8 @@ TEST_F(JsonFiles, JournalLinesAreByteForByteAsEver)
     inner->response.message = MessageResponse { "TRANSAÇÃO APROVADA \"OK\"\tR$ 1.234,56 \x01\x7F" };
     ListItem item { "00000012345", "ADQ", "VISA", *parseDateTime("2026-03-05T09:08:07"), 1234.56 };
     inner->response.list = ListRequest { "ESCOLHA", { item } };
-    inner->response.approved
-        = ApprovedResponse { "A1", "CLIENTE\r\nLINHA Ç", "LOJA\\", "ADQ", "VISA", "000123", 9007199254740993, "000123", 2 };
+    inner->response.approved = ApprovedResponse { "A1", "CLIENTE\r\nLINHA Ç", "LOJA\\", "ADQ", "VISA", "000123",
+        9007199254740993, "000123", 2 };
 
     client.PayCredit(15, { true, 2, 3 });
     client.PayDebit(0.1 + 0.2);

@@ -276,7 +276,8 @@ void StandInManager::writeResponse(const Message& response, const ScriptedAnswer
         // Held from before it is in place, as a writer still busy with it
         // would: the point of sale must try again. The lock goes with the
         // last copy of the file, when the timer has run.
-        auto held = std::make_shared<OpenFile>(handOverLocked(responseFolder_, spelled(responseName, answer), response.bytes()));
+        auto held = std::make_shared<OpenFile>(
+            handOverLocked(responseFolder_, spelled(responseName, answer), response.bytes()));
         QTimer::singleShot(answer.lockFor, this, [held] {});
     } else {
         handOver(responseFolder_, spelled(responseName, answer), response.bytes());
