@@ -367,13 +367,6 @@ void TVJForm::form_onshow()
                 edit->setSelStart(str_length(edit->Text()));
         }
 
-        // The window grows, never shrinks, to show rows that run past it.
-        int overflow = 0;
-        for (TControl* control : MainPanel->Controls())
-            overflow = std::max(overflow, control->Top() + control->Height() - MainPanel->Height());
-        if (overflow > 0)
-            Form->setHeight(Form->Height() + overflow + 2);
-
         // A window with a theme of its own is dressed with it and marked, so
         // that the program's theme passes over it when it becomes active.
         // Any other window wears the program's theme, once it is hooked,
@@ -384,6 +377,15 @@ void TVJForm::form_onshow()
         } else if (int_processtheme().Active) {
             int_setcontrols(int_processtheme(), Form, false);
         }
+
+        // The window grows, never shrinks, to show rows that run past it,
+        // measured in the fonts the theme has just given them: a caption of
+        // several lines grows its row with them.
+        int overflow = 0;
+        for (TControl* control : MainPanel->Controls())
+            overflow = std::max(overflow, control->Top() + control->Height() - MainPanel->Height());
+        if (overflow > 0)
+            Form->setHeight(Form->Height() + overflow + 2);
     });
 }
 

@@ -1,7 +1,5 @@
 #include "framework/textCodec.h"
 
-#include <QString>
-
 #include <array>
 
 namespace utf8 {
@@ -98,29 +96,86 @@ void append(std::string& text, char32_t codePoint)
 
 namespace {
 
-// Maps each well-formed run through Qt's case tables and keeps malformed
-// bytes as they are, so that a stray Windows-1252 byte is not lost.
-template <typename Mapping> std::string mapWellFormedRuns(std::string_view text, Mapping mapping)
+// The case pairs of Latin Extended-A alternate capital, small; a run starting
+// on an odd code point has its capitals there.
+struct PairedRun {
+    char32_t first;
+    char32_t last;
+};
+constexpr std::array<PairedRun, 5> pairedRuns = { {
+    { 0x0100, 0x012F },
+    { 0x0132, 0x0137 },
+    { 0x0139, 0x0148 },
+    { 0x014A, 0x0177 },
+    { 0x0179, 0x017E },
+} };
+
+const PairedRun* pairedRunOf(char32_t codePoint)
+{
+    for (const PairedRun& run : pairedRuns) {
+        if (codePoint >= run.first && codePoint <= run.last)
+            return &run;
+    }
+    return nullptr;
+}
+
+bool isPairedCapital(const PairedRun& run, char32_t codePoint)
+{
+    return (codePoint - run.first) % 2 == 0;
+}
+
+// One letter to one letter, within Windows-1252 and Latin Extended-A, so
+// that a text in the code page stays in it. µ and ƒ have their capitals
+// outside (Greek Mu, hooked F) and are kept: a micro or florin sign must
+// not turn into another symbol, or into '?' in the PDV's files.
+char32_t upperOf(char32_t codePoint)
+{
+    if ((codePoint >= U'a' && codePoint <= U'z') || (codePoint >= 0xE0 && codePoint <= 0xFE && codePoint != 0xF7))
+        return codePoint - 0x20;
+    if (const PairedRun* run = pairedRunOf(codePoint))
+        return isPairedCapital(*run, codePoint) ? codePoint : codePoint - 1;
+    switch (codePoint) {
+    case 0x00FF: // ÿ
+        return 0x0178;
+    case 0x0131: // dotless i
+        return U'I';
+    case 0x017F: // long s
+        return U'S';
+    default:
+        return codePoint;
+    }
+}
+
+char32_t lowerOf(char32_t codePoint)
+{
+    if ((codePoint >= U'A' && codePoint <= U'Z') || (codePoint >= 0xC0 && codePoint <= 0xDE && codePoint != 0xD7))
+        return codePoint + 0x20;
+    if (const PairedRun* run = pairedRunOf(codePoint))
+        return isPairedCapital(*run, codePoint) ? codePoint + 1 : codePoint;
+    switch (codePoint) {
+    case 0x0178: // Ÿ
+        return 0x00FF;
+    case 0x0130: // dotted capital I, without the combining dot the code page lacks
+        return U'i';
+    default:
+        return codePoint;
+    }
+}
+
+// Malformed bytes are kept as they are, so that a stray Windows-1252 byte
+// is not lost.
+template <typename Mapping> std::string mapCharacters(std::string_view text, Mapping appendMapped)
 {
     std::string result;
     result.reserve(text.size());
-    size_t runStart = 0;
-    const auto flushRun = [&](size_t runEnd) {
-        if (runEnd > runStart) {
-            const QString run = QString::fromUtf8(text.data() + runStart, static_cast<qsizetype>(runEnd - runStart));
-            result += mapping(run).toUtf8().toStdString();
-        }
-    };
     for (size_t position = 0; position < text.size();) {
         const Character character = decode(text, position);
-        if (character.malformed) {
-            flushRun(position);
+        if (character.malformed)
             result += text[position];
-            runStart = position + 1;
-        }
+        else
+            appendMapped(result, character.codePoint);
         position += character.length;
     }
-    flushRun(text.size());
     return result;
 }
 
@@ -128,12 +183,17 @@ template <typename Mapping> std::string mapWellFormedRuns(std::string_view text,
 
 std::string toUpper(std::string_view text)
 {
-    return mapWellFormedRuns(text, [](const QString& run) { return run.toUpper(); });
+    return mapCharacters(text, [](std::string& result, char32_t codePoint) {
+        if (codePoint == 0x00DF) // ß has no capital in the code page
+            result += "SS";
+        else
+            append(result, upperOf(codePoint));
+    });
 }
 
 std::string toLower(std::string_view text)
 {
-    return mapWellFormedRuns(text, [](const QString& run) { return run.toLower(); });
+    return mapCharacters(text, [](std::string& result, char32_t codePoint) { append(result, lowerOf(codePoint)); });
 }
 
 } // namespace utf8

@@ -29,8 +29,13 @@ size_t byteOffset(std::string_view text, size_t characterIndex);
 bool isValid(std::string_view text);
 void append(std::string& text, char32_t codePoint);
 
-// Full Unicode case mapping without language-specific rules (ß becomes SS).
-// Malformed bytes pass through unchanged.
+// Case mapping of the Latin letters the program's texts hold: ASCII,
+// Latin-1 and Latin Extended-A (all of Windows-1252's letters among them),
+// the same on every system, without language-specific rules. Each letter
+// maps to one letter but ß, whose upper case is "SS" as a text in capitals
+// writes it (the code page has no capital ß). µ and ƒ, whose capitals lie
+// outside these blocks, letters of other scripts and malformed bytes pass
+// through unchanged.
 std::string toUpper(std::string_view text);
 std::string toLower(std::string_view text);
 

@@ -4,8 +4,6 @@
 #include "payment/deploymentSettings.h"
 #include "payment/strictJson.h"
 
-#include <QJsonArray>
-
 namespace payment {
 
 namespace {
@@ -13,17 +11,17 @@ namespace {
 constexpr std::string_view keyNames[] = { "Enter", "Escape", "Tab", "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8",
     "F9", "F10", "F11", "F12", "Space", "Backspace", "Delete", "Home", "End", "Up", "Down", "Left", "Right" };
 
-std::optional<std::string> optionalText(const QJsonObject& json, const char* name, const std::string& path)
+std::optional<std::string> optionalText(const Json& json, const char* name, const std::string& path)
 {
-    const QJsonValue value = StrictJson::optional(json, name);
-    if (value.isUndefined())
+    const Json* value = StrictJson::optional(json, name);
+    if (value == nullptr)
         return std::nullopt;
-    return StrictJson::text(value, StrictJson::member(path, name));
+    return StrictJson::text(*value, StrictJson::member(path, name));
 }
 
-OperatorStep readStep(const QJsonValue& value, const std::string& path)
+OperatorStep readStep(const Json& value, const std::string& path)
 {
-    const QJsonObject json
+    const Json& json
         = StrictJson::object(value, path, { "target", "message", "control", "select", "text", "key", "clear" });
     OperatorStep step;
     if (const std::optional<std::string> target = optionalText(json, "target", path)) {
@@ -51,8 +49,8 @@ OperatorStep readStep(const QJsonValue& value, const std::string& path)
                     + "\" (use Enter, Escape, Tab, F1 a F12, Space, Backspace, Delete, Home, End, Up, Down, Left ou "
                       "Right)");
     }
-    if (const QJsonValue clear = StrictJson::optional(json, "clear"); !clear.isUndefined())
-        step.clear = StrictJson::boolean(clear, StrictJson::member(path, "clear"));
+    if (const Json* clear = StrictJson::optional(json, "clear"))
+        step.clear = StrictJson::boolean(*clear, StrictJson::member(path, "clear"));
     return step;
 }
 
@@ -72,18 +70,18 @@ std::optional<OperatorKey> operatorKeyFromName(std::string_view name)
     return std::nullopt;
 }
 
-OperatorScript readOperatorScript(const QJsonObject& scenario)
+OperatorScript readOperatorScript(const Json& scenario)
 {
     OperatorScript script;
-    if (const QJsonValue steps = StrictJson::optional(scenario, "operator"); !steps.isUndefined()) {
+    if (const Json* steps = StrictJson::optional(scenario, "operator")) {
         script.unattended = true;
-        const QJsonArray list = StrictJson::array(steps, "operator");
-        for (qsizetype index = 0; index < list.size(); ++index)
-            script.steps.push_back(readStep(list.at(index), StrictJson::element("operator", index)));
+        const Json& list = StrictJson::array(*steps, "operator");
+        for (std::size_t index = 0; index < list.size(); ++index)
+            script.steps.push_back(readStep(list[index], StrictJson::element("operator", index)));
     }
-    if (const QJsonValue timeout = StrictJson::optional(scenario, "stepTimeout"); !timeout.isUndefined()) {
+    if (const Json* timeout = StrictJson::optional(scenario, "stepTimeout")) {
         // Seconds, fractions allowed; a day at the most, which no test means.
-        const double seconds = StrictJson::number(timeout, "stepTimeout");
+        const double seconds = StrictJson::number(*timeout, "stepTimeout");
         if (!(seconds > 0 && seconds <= 86400))
             StrictJson::fail("stepTimeout", "deve ser um número de segundos maior que zero e de no máximo 86400");
         script.stepTimeout = std::chrono::milliseconds(static_cast<std::int64_t>(seconds * 1000 + 0.5));
@@ -100,10 +98,10 @@ std::optional<OperatorScript> loadDeploymentOperatorScript()
     const std::optional<std::string> bytes = readFileBytes(path);
     if (!bytes)
         throw StrictJsonError("Cenário não encontrado: \"" + path + "\"");
-    const QJsonDocument document = parseStrictJson(*bytes);
-    if (!document.isObject())
+    const Json document = parseStrictJson(*bytes);
+    if (!document.is_object())
         throw StrictJsonError("o cenário deve ser um objeto JSON");
-    return readOperatorScript(document.object());
+    return readOperatorScript(document);
 }
 
 } // namespace payment

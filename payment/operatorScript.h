@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QJsonObject>
+// Only the declarations of the JSON library: the windows that run the robot
+// include this header and need none of its parser.
+#include <nlohmann/json_fwd.hpp>
 
 #include <chrono>
 #include <optional>
@@ -76,7 +78,7 @@ struct OperatorScript {
 
 // The robot's members of a scenario's top-level object; the other members
 // are left to the client. Throws StrictJsonError naming the place.
-OperatorScript readOperatorScript(const QJsonObject& scenario);
+OperatorScript readOperatorScript(const nlohmann::json& scenario);
 
 // The robot's script in the deployment's scenario, or nothing when the
 // deployment names none; reads nothing of the deployment but its "cenario"

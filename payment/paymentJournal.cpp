@@ -4,33 +4,40 @@
 #include "framework/libFiles.h"
 #include "framework/liblog.h"
 #include "framework/textCodec.h"
+#include "payment/jsonText.h"
 #include "payment/responseJson.h"
 #include "platform/clock.h"
 #include "platform/fileAppend.h"
-#include "platform/qtText.h"
 #include "platform/systemLocale.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <initializer_list>
+#include <utility>
+#include <vector>
 
 namespace payment {
 
 namespace {
 
-QString field(const char* name)
-{
-    return QString::fromLatin1(name);
-}
+// The members of an object of a line; no members make {}, as an argument
+// list without arguments is written.
+class Fields {
+public:
+    Fields() = default;
+    Fields(std::initializer_list<std::pair<const char*, Json>> members)
+    {
+        for (const auto& [name, value] : members)
+            json_[name] = value;
+    }
 
-std::string jsonText(const QJsonValue& value)
-{
-    // QJsonDocument serialises only objects and arrays: wrap, then unwrap.
-    const QByteArray wrapped = QJsonDocument(QJsonArray { value }).toJson(QJsonDocument::Compact);
-    return wrapped.mid(1, wrapped.size() - 2).toStdString();
-}
+    void insert(const char* name, Json value) { json_[name] = std::move(value); }
+    const Json& json() const { return json_; }
+
+private:
+    Json json_ = Json::object();
+};
 
 std::string localTimestamp()
 {
@@ -53,11 +60,13 @@ void appendToJournal(const std::string& line)
     platform::appendLine(journal, line);
 }
 
-std::string timedLine(const std::vector<std::pair<const char*, QJsonValue>>& fields)
+// The time first, then the fields in the order given: the line reads in
+// the order things happened, whatever their names.
+std::string timedLine(const std::vector<std::pair<const char*, Json>>& fields)
 {
-    std::string line = "{\"time\":" + jsonText(toQString(localTimestamp()));
+    std::string line = "{\"time\":" + compactJson(localTimestamp());
     for (const auto& [name, value] : fields)
-        line += ",\"" + std::string(name) + "\":" + jsonText(value);
+        line += ",\"" + std::string(name) + "\":" + compactJson(value);
     return line + '}';
 }
 
@@ -71,11 +80,11 @@ std::optional<std::string>& unannouncedRun()
 // Writes a line made of the time and the fields, in that order; a journal
 // that cannot be written is reported once, under the routine given.
 void writeLine(
-    bool& failureReported, const char* routine, const std::vector<std::pair<const char*, QJsonValue>>& fields) noexcept
+    bool& failureReported, const char* routine, const std::vector<std::pair<const char*, Json>>& fields) noexcept
 {
     try {
         if (std::optional<std::string>& version = unannouncedRun()) {
-            appendToJournal(timedLine({ { "run", QJsonObject { { field("version"), toQString(*version) } } } }));
+            appendToJournal(timedLine({ { "run", Fields { { "version", *version } }.json() } }));
             version.reset();
         }
         appendToJournal(timedLine(fields));
@@ -92,42 +101,41 @@ void writeLine(
     }
 }
 
-void writeEntry(bool& failureReported, Operation operation, const QJsonObject& args, const QJsonValue& result) noexcept
+void writeEntry(bool& failureReported, Operation operation, const Fields& args, const Json& result) noexcept
 {
     writeLine(failureReported, "JournaledClient.record",
-        { { "call", toQString(std::string(operationName(operation))) }, { "args", args }, { "result", result } });
+        { { "call", std::string(operationName(operation)) }, { "args", args.json() }, { "result", result } });
 }
 
 // Runs the call, writes its line, and hands back its result or lets its
 // failure go on to the caller unchanged.
 template <typename Call, typename Describe>
-auto recorded(bool& failureReported, Operation operation, const QJsonObject& args, Call&& call, Describe&& describe)
+auto recorded(bool& failureReported, Operation operation, const Fields& args, Call&& call, Describe&& describe)
 {
     try {
         auto result = call();
         writeEntry(failureReported, operation, args, describe(result));
         return result;
     } catch (const std::exception& failure) {
-        writeEntry(failureReported, operation, args, QJsonObject { { field("throw"), toQString(failure.what()) } });
+        writeEntry(failureReported, operation, args, Fields { { "throw", std::string(failure.what()) } }.json());
         throw;
     } catch (...) {
-        writeEntry(failureReported, operation, args,
-            QJsonObject { { field("throw"), toQString(std::string(unknownFailureMessage)) } });
+        writeEntry(failureReported, operation, args, Fields { { "throw", std::string(unknownFailureMessage) } }.json());
         throw;
     }
 }
 
-QJsonValue code(int result)
+Json code(int result)
 {
     return result;
 }
 
-QJsonObject length(std::string_view typed)
+Json length(std::string_view typed)
 {
-    return { { field("length"), static_cast<qint64>(utf8::characterCount(typed)) } };
+    return Fields { { "length", static_cast<std::int64_t>(utf8::characterCount(typed)) } }.json();
 }
 
-QJsonObject length(std::int64_t typedNumber)
+Json length(std::int64_t typedNumber)
 {
     // Digits only; negating the number itself would overflow at its lowest value.
     std::string digits = std::to_string(typedNumber);
@@ -146,23 +154,21 @@ JournaledClient::JournaledClient(std::unique_ptr<PaymentClient> client)
 int JournaledClient::CancelPayment(const std::string& text, const std::string& control)
 {
     return recorded(
-        failureReported_, Operation::CancelPayment,
-        { { field("text"), toQString(text) }, { field("control"), toQString(control) } },
+        failureReported_, Operation::CancelPayment, { { "text", text }, { "control", control } },
         [&] { return client_->CancelPayment(text, control); }, code);
 }
 
 int JournaledClient::PayDebit(double amount)
 {
     return recorded(
-        failureReported_, Operation::PayDebit, { { field("amount"), amount } },
-        [&] { return client_->PayDebit(amount); }, code);
+        failureReported_, Operation::PayDebit, { { "amount", amount } }, [&] { return client_->PayDebit(amount); },
+        code);
 }
 
 int JournaledClient::PayCrediario(double amount, const CrediarioDetails& details)
 {
     return recorded(
-        failureReported_, Operation::PayCrediario,
-        { { field("amount"), amount }, { field("installments"), details.installments } },
+        failureReported_, Operation::PayCrediario, { { "amount", amount }, { "installments", details.installments } },
         [&] { return client_->PayCrediario(amount, details); }, code);
 }
 
@@ -170,23 +176,22 @@ int JournaledClient::PayCredit(double amount, const CreditDetails& details)
 {
     return recorded(
         failureReported_, Operation::PayCredit,
-        { { field("amount"), amount }, { field("installment"), details.installment },
-            { field("installmentType"), details.installmentType }, { field("installments"), details.installments } },
+        { { "amount", amount }, { "installment", details.installment }, { "installmentType", details.installmentType },
+            { "installments", details.installments } },
         [&] { return client_->PayCredit(amount, details); }, code);
 }
 
 int JournaledClient::ReprintByControl(const std::string& control, int selector)
 {
     return recorded(
-        failureReported_, Operation::ReprintByControl,
-        { { field("control"), toQString(control) }, { field("selector"), selector } },
+        failureReported_, Operation::ReprintByControl, { { "control", control }, { "selector", selector } },
         [&] { return client_->ReprintByControl(control, selector); }, code);
 }
 
 int JournaledClient::ReprintLast(int selector)
 {
     return recorded(
-        failureReported_, Operation::ReprintLast, { { field("selector"), selector } },
+        failureReported_, Operation::ReprintLast, { { "selector", selector } },
         [&] { return client_->ReprintLast(selector); }, code);
 }
 
@@ -204,12 +209,12 @@ int JournaledClient::UndoPayment()
 
 int JournaledClient::SendParameter(const std::string& answer, int action)
 {
-    QJsonObject args {
-        { field("answerLength"), static_cast<qint64>(utf8::characterCount(answer)) },
-        { field("action"), action },
+    Fields args {
+        { "answerLength", static_cast<std::int64_t>(utf8::characterCount(answer)) },
+        { "action", action },
     };
     if (secretAsked_)
-        args.insert(field("masked"), true);
+        args.insert("masked", true);
     return recorded(
         failureReported_, Operation::SendParameter, args, [&] { return client_->SendParameter(answer, action); }, code);
 }
@@ -217,7 +222,7 @@ int JournaledClient::SendParameter(const std::string& answer, int action)
 int JournaledClient::Authenticate(const std::string& cnpj, int terminal, const std::string& key)
 {
     return recorded(
-        failureReported_, Operation::Authenticate, { { field("cnpj"), toQString(cnpj) }, { field("terminal"), terminal } },
+        failureReported_, Operation::Authenticate, { { "cnpj", cnpj }, { "terminal", terminal } },
         [&] { return client_->Authenticate(cnpj, terminal, key); }, code);
 }
 
@@ -237,14 +242,14 @@ IterationResponse JournaledClient::Iterate()
 std::string JournaledClient::RequestPinpadInfo(const PinpadRequest& request)
 {
     return recorded(
-        failureReported_, Operation::RequestPinpadInfo, { { field("kind"), request.kind } },
+        failureReported_, Operation::RequestPinpadInfo, { { "kind", request.kind } },
         [&] { return client_->RequestPinpadInfo(request); }, [](const std::string& typed) { return length(typed); });
 }
 
 int JournaledClient::Configure(const Configuration& configuration)
 {
     return recorded(
-        failureReported_, Operation::Configure, { { field("value"), configuration.value } },
+        failureReported_, Operation::Configure, { { "value", configuration.value } },
         [&] { return client_->Configure(configuration); }, code);
 }
 
@@ -254,11 +259,11 @@ RechargeResponse JournaledClient::Recharge(const RechargeDetails& details)
     // in, and the receipts, which print it, stay out.
     return recorded(
         failureReported_, Operation::Recharge,
-        { { field("product"), toQString(details.product.name) }, { field("phone"), length(details.phone) },
-            { field("areaCode"), length(details.areaCode) }, { field("value"), details.value } },
+        { { "product", details.product.name }, { "phone", length(details.phone) },
+            { "areaCode", length(details.areaCode) }, { "value", details.value } },
         [&] { return client_->Recharge(details); },
         [](const RechargeResponse& response) {
-            return QJsonObject { { field("approved"), response.approved } };
+            return Fields { { "approved", response.approved } }.json();
         });
 }
 
@@ -267,9 +272,9 @@ std::vector<std::string> JournaledClient::ListOperators()
     return recorded(
         failureReported_, Operation::ListOperators, {}, [&] { return client_->ListOperators(); },
         [](const std::vector<std::string>& names) {
-            QJsonArray list;
+            Json list = Json::array();
             for (const std::string& name : names)
-                list.append(toQString(name));
+                list.push_back(name);
             return list;
         });
 }
@@ -277,12 +282,12 @@ std::vector<std::string> JournaledClient::ListOperators()
 std::vector<Product> JournaledClient::ListProducts(const std::string& operatorName)
 {
     return recorded(
-        failureReported_, Operation::ListProducts, { { field("operator"), toQString(operatorName) } },
+        failureReported_, Operation::ListProducts, { { "operator", operatorName } },
         [&] { return client_->ListProducts(operatorName); },
         [](const std::vector<Product>& products) {
-            QJsonArray list;
+            Json list = Json::array();
             for (const Product& product : products)
-                list.append(toQString(product.name));
+                list.push_back(product.name);
             return list;
         });
 }
@@ -296,26 +301,26 @@ void journalOperatorAction(const OperatorAction& action) noexcept
 {
     static bool failureReported = false;
     try {
-        QJsonObject entry;
-        entry.insert(field("step"), action.step);
-        entry.insert(field("window"), toQString(action.window));
+        Fields entry;
+        entry.insert("step", action.step);
+        entry.insert("window", action.window);
         if (!action.windowName.empty())
-            entry.insert(field("name"), toQString(action.windowName));
+            entry.insert("name", action.windowName);
         if (action.control)
-            entry.insert(field("control"), toQString(*action.control));
+            entry.insert("control", *action.control);
         if (action.select)
-            entry.insert(field("select"), toQString(*action.select));
+            entry.insert("select", *action.select);
         if (action.cleared)
-            entry.insert(field("clear"), true);
+            entry.insert("clear", true);
         if (action.typed)
-            entry.insert(field("textLength"), static_cast<qint64>(utf8::characterCount(*action.typed)));
+            entry.insert("textLength", static_cast<std::int64_t>(utf8::characterCount(*action.typed)));
         if (action.key)
-            entry.insert(field("key"), toQString(*action.key));
+            entry.insert("key", *action.key);
         if (action.cancelled)
-            entry.insert(field("cancel"), true);
+            entry.insert("cancel", true);
         if (action.failure)
-            entry.insert(field("failed"), toQString(*action.failure));
-        writeLine(failureReported, "journalOperatorAction", { { "operator", entry } });
+            entry.insert("failed", *action.failure);
+        writeLine(failureReported, "journalOperatorAction", { { "operator", entry.json() } });
     } catch (...) {
         // Only the journal's own failure can land here, and it was reported.
     }

@@ -1,58 +1,48 @@
 #include "payment/responseJson.h"
 
-#include "platform/qtText.h"
-
-#include <QJsonArray>
-
 #include <chrono>
 #include <cstdio>
 
 namespace payment {
 
-QJsonObject responseToJson(const IterationResponse& response)
+Json responseToJson(const IterationResponse& response)
 {
-    QJsonObject json;
-    json.insert(QStringLiteral("kind"), response.kind);
+    Json json = Json::object();
+    json["kind"] = response.kind;
     if (response.providerWindows)
-        json.insert(QStringLiteral("providerWindows"), true);
+        json["providerWindows"] = true;
     if (response.message)
-        json.insert(QStringLiteral("message"), toQString(response.message->text));
+        json["message"] = response.message->text;
     if (response.parameter)
-        json.insert(QStringLiteral("parameter"), toQString(response.parameter->prompt));
+        json["parameter"] = response.parameter->prompt;
     if (response.list) {
-        QJsonArray items;
+        Json items = Json::array();
         for (const ListItem& item : response.list->items) {
-            items.append(QJsonObject {
-                { QStringLiteral("control"), toQString(item.control) },
-                { QStringLiteral("acquirer"), toQString(item.acquirer) },
-                { QStringLiteral("brand"), toQString(item.brand) },
-                { QStringLiteral("datetime"), toQString(formatDateTime(item.dateTime)) },
-                { QStringLiteral("value"), item.value },
+            items.push_back({
+                { "control", item.control },
+                { "acquirer", item.acquirer },
+                { "brand", item.brand },
+                { "datetime", formatDateTime(item.dateTime) },
+                { "value", item.value },
             });
         }
-        json.insert(QStringLiteral("list"),
-            QJsonObject {
-                { QStringLiteral("header"), toQString(response.list->header) }, { QStringLiteral("items"), items } });
+        json["list"] = { { "header", response.list->header }, { "items", std::move(items) } };
     }
-    if (response.refused) {
-        json.insert(QStringLiteral("refused"),
-            QJsonObject { { QStringLiteral("code"), response.refused->code },
-                { QStringLiteral("reason"), toQString(response.refused->reason) } });
-    }
+    if (response.refused)
+        json["refused"] = { { "code", response.refused->code }, { "reason", response.refused->reason } };
     if (response.approved) {
         const ApprovedResponse& approved = *response.approved;
-        json.insert(QStringLiteral("approved"),
-            QJsonObject {
-                { QStringLiteral("authorization"), toQString(approved.authorization) },
-                { QStringLiteral("customerReceipt"), toQString(approved.customerReceipt) },
-                { QStringLiteral("establishmentReceipt"), toQString(approved.establishmentReceipt) },
-                { QStringLiteral("acquirer"), toQString(approved.acquirer) },
-                { QStringLiteral("brand"), toQString(approved.brand) },
-                { QStringLiteral("nsu"), toQString(approved.nsu) },
-                { QStringLiteral("nsuNumber"), static_cast<qint64>(approved.nsuNumber) },
-                { QStringLiteral("control"), toQString(approved.control) },
-                { QStringLiteral("brandCode"), approved.brandCode },
-            });
+        json["approved"] = {
+            { "authorization", approved.authorization },
+            { "customerReceipt", approved.customerReceipt },
+            { "establishmentReceipt", approved.establishmentReceipt },
+            { "acquirer", approved.acquirer },
+            { "brand", approved.brand },
+            { "nsu", approved.nsu },
+            { "nsuNumber", approved.nsuNumber },
+            { "control", approved.control },
+            { "brandCode", approved.brandCode },
+        };
     }
     return json;
 }

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "payment/paymentClient.h"
-
-#include <QJsonObject>
+#include "payment/strictJson.h"
 
 #include <ctime>
 #include <optional>
@@ -15,7 +14,7 @@
 
 namespace payment {
 
-QJsonObject responseToJson(const IterationResponse& response);
+Json responseToJson(const IterationResponse& response);
 
 // Dates and times are written YYYY-MM-DDTHH:MM:SS, local time.
 std::string formatDateTime(const std::tm& dateTime);

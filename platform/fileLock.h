@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/systemHandle.h"
+
 #include <optional>
 #include <string>
 
@@ -26,9 +28,9 @@ public:
     static FileLock lockFile(const std::string& path);
 
 private:
-    explicit FileLock(int descriptor);
+    explicit FileLock(SystemHandle handle);
 
-    int descriptor_ = -1;
+    SystemHandle handle_;
 };
 
 } // namespace platform

@@ -32,30 +32,30 @@ int lockDescriptor(int descriptor, int operation)
 
 } // namespace
 
-FileLock::FileLock(int descriptor)
-    : descriptor_(descriptor)
+FileLock::FileLock(SystemHandle handle)
+    : handle_(handle)
 {
 }
 
 FileLock::FileLock(FileLock&& other) noexcept
-    : descriptor_(std::exchange(other.descriptor_, -1))
+    : handle_(std::exchange(other.handle_, SystemHandle {}))
 {
 }
 
 FileLock& FileLock::operator=(FileLock&& other) noexcept
 {
     if (this != &other) {
-        if (descriptor_ >= 0)
-            ::close(descriptor_);
-        descriptor_ = std::exchange(other.descriptor_, -1);
+        if (handle_.valid())
+            ::close(static_cast<int>(handle_.value));
+        handle_ = std::exchange(other.handle_, SystemHandle {});
     }
     return *this;
 }
 
 FileLock::~FileLock()
 {
-    if (descriptor_ >= 0)
-        ::close(descriptor_);
+    if (handle_.valid())
+        ::close(static_cast<int>(handle_.value));
 }
 
 std::optional<FileLock> FileLock::tryLockFolder(const std::string& folder)
@@ -65,7 +65,7 @@ std::optional<FileLock> FileLock::tryLockFolder(const std::string& folder)
         fail(folder, errno);
     const int error = lockDescriptor(descriptor, LOCK_EX | LOCK_NB);
     if (error == 0)
-        return FileLock(descriptor);
+        return FileLock(SystemHandle { descriptor });
     ::close(descriptor);
     if (error == EWOULDBLOCK)
         return std::nullopt;
@@ -81,7 +81,7 @@ FileLock FileLock::lockFile(const std::string& path)
         ::close(descriptor);
         fail(path, error);
     }
-    return FileLock(descriptor);
+    return FileLock(SystemHandle { descriptor });
 }
 
 } // namespace platform

@@ -57,36 +57,6 @@ bool isLeftoverOfAnotherProcess(std::string_view name)
 
 } // namespace
 
-PreparedFile::PreparedFile(std::string path, std::string temporary, Durability durability)
-    : path_(std::move(path))
-    , temporary_(std::move(temporary))
-    , durability_(durability)
-{
-}
-
-PreparedFile::PreparedFile(PreparedFile&& other) noexcept
-    : path_(std::move(other.path_))
-    , temporary_(std::exchange(other.temporary_, std::string()))
-    , durability_(other.durability_)
-{
-}
-
-PreparedFile& PreparedFile::operator=(PreparedFile&& other) noexcept
-{
-    if (this != &other) {
-        discard();
-        path_ = std::move(other.path_);
-        temporary_ = std::exchange(other.temporary_, std::string());
-        durability_ = other.durability_;
-    }
-    return *this;
-}
-
-PreparedFile::~PreparedFile()
-{
-    discard();
-}
-
 void PreparedFile::discard() noexcept
 {
     if (!temporary_.empty())

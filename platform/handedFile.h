@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/systemHandle.h"
+
 #include <string>
 #include <string_view>
 
@@ -38,7 +40,7 @@ public:
     HeldFile& operator=(const HeldFile&) = delete;
 
 private:
-    int descriptor_ = -1;
+    SystemHandle handle_;
 };
 
 } // namespace platform

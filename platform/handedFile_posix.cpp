@@ -102,16 +102,16 @@ void handOverFile(const std::string& temporaryPath, const std::string& path, std
 }
 
 HeldFile::HeldFile(const std::string& path)
-    : descriptor_(::open(path.c_str(), O_RDONLY | O_CLOEXEC))
+    : handle_ { ::open(path.c_str(), O_RDONLY | O_CLOEXEC) }
 {
-    if (descriptor_ < 0 || ::flock(descriptor_, LOCK_EX) != 0)
+    if (!handle_.valid() || ::flock(static_cast<int>(handle_.value), LOCK_EX) != 0)
         fail("Não foi possível bloquear o arquivo", path, errno);
 }
 
 HeldFile::~HeldFile()
 {
-    if (descriptor_ >= 0)
-        ::close(descriptor_);
+    if (handle_.valid())
+        ::close(static_cast<int>(handle_.value));
 }
 
 } // namespace platform

@@ -1,8 +1,8 @@
 #include "platform/loadableModule.h"
 
+#include "platform/fileWrites_windows.h"
 #include "platform/processPath.h"
 #include "platform/systemErrorText.h"
-#include "platform/wideText_windows.h"
 
 #include <stdexcept>
 #include <system_error>
@@ -21,7 +21,7 @@ void* moduleEntry(const std::string& moduleName, const char* entryName)
     const std::string program = programFilePath();
     const std::string folder = program.substr(0, program.find_last_of("\\/") + 1);
     HMODULE module = ::LoadLibraryExW(
-        wideText(folder + file).c_str(), nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
+        widePath(folder + file).c_str(), nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
     if (!module) {
         const std::error_code error(static_cast<int>(::GetLastError()), std::system_category());
         throw std::runtime_error("Não foi possível carregar o módulo \"" + file + "\": " + systemErrorText(error));

@@ -1,5 +1,6 @@
 #include "platform/workFolder.h"
 
+#include "platform/fileWrites_windows.h"
 #include "platform/systemErrorText.h"
 #include "platform/wideText_windows.h"
 
@@ -111,7 +112,7 @@ WorkFolder::WorkFolder(const std::string& parent, const std::string& prefix)
     SECURITY_ATTRIBUTES attributes { sizeof attributes, security.get(), FALSE };
     for (int attempt = 0; attempt < 10; ++attempt) {
         std::string made = folder + "/" + prefix + uniqueName();
-        if (!::CreateDirectoryW(wideText(made).c_str(), security ? &attributes : nullptr)) {
+        if (!::CreateDirectoryW(widePath(made).c_str(), security ? &attributes : nullptr)) {
             const DWORD failure = ::GetLastError();
             if (failure == ERROR_ALREADY_EXISTS)
                 continue;
@@ -127,7 +128,7 @@ WorkFolder::WorkFolder(const std::string& parent, const std::string& prefix)
         }
         // Another process's clean-up may have taken it between its making
         // and its lock: locked, it must still be there.
-        const DWORD kind = ::GetFileAttributesW(wideText(made).c_str());
+        const DWORD kind = ::GetFileAttributesW(widePath(made).c_str());
         if (lock && kind != INVALID_FILE_ATTRIBUTES && (kind & FILE_ATTRIBUTE_DIRECTORY)) {
             path_ = std::move(made);
             lock_ = std::move(lock);

@@ -42,6 +42,9 @@ ensure_locale() {
 
 # Packages that building the program needs.
 BUILD_PACKAGES=(cmake ninja-build g++ ccache pkg-config qt6-base-dev qt6-multimedia-dev sox libcups2-dev libzint-dev)
+# JSON (the journal, the scenarios, the stores) without the window library,
+# so that the core builds for every system.
+BUILD_PACKAGES+=(nlohmann-json3-dev)
 # A window that takes the keyboard back asks the X server's time through
 # Qt's platform interface, whose header is among Qt's private ones.
 BUILD_PACKAGES+=(qt6-base-private-dev)

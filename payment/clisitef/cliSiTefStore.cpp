@@ -5,20 +5,11 @@
 #include "payment/jsonStore.h"
 #include "payment/paymentClient.h"
 #include "payment/paymentText.h"
-#include "platform/qtText.h"
-
-#include <QJsonArray>
-#include <QJsonObject>
 
 #include <algorithm>
 
 namespace payment {
 namespace {
-
-QString field(const char* name)
-{
-    return QString::fromLatin1(name);
-}
 
 std::string storePath()
 {
@@ -27,36 +18,36 @@ std::string storePath()
 
 constexpr auto stageNames = enumNamesInOrder<CliSiTefStage>({ "aprovada", "confirmando", "desfazendo" });
 
-std::string text(const QJsonObject& json, const char* name)
+std::string text(const Json& json, const char* name)
 {
-    return toStdString(json.value(field(name)).toString());
+    return storeText(json, name);
 }
 
-QJsonObject toJson(const CliSiTefSale& sale)
+Json toJson(const CliSiTefSale& sale)
 {
-    return {
-        { field("documento"), toQString(sale.key.document) },
-        { field("data"), toQString(sale.key.date) },
-        { field("hora"), toQString(sale.key.time) },
-        { field("centavos"), static_cast<qint64>(sale.cents) },
-        { field("funcao"), sale.function },
-        { field("nsuSitef"), toQString(sale.siTefNsu) },
-        { field("nsuHost"), toQString(sale.hostNsu) },
-        { field("autorizacao"), toQString(sale.authorization) },
-        { field("bandeira"), toQString(sale.brand) },
-        { field("instituicao"), toQString(sale.institution) },
-        { field("dataHora"), toQString(sale.dateTime) },
-        { field("viaCliente"), toQString(sale.customerReceipt) },
-        { field("viaEstabelecimento"), toQString(sale.shopReceipt) },
+    return Json {
+        { "documento", sale.key.document },
+        { "data", sale.key.date },
+        { "hora", sale.key.time },
+        { "centavos", sale.cents },
+        { "funcao", sale.function },
+        { "nsuSitef", sale.siTefNsu },
+        { "nsuHost", sale.hostNsu },
+        { "autorizacao", sale.authorization },
+        { "bandeira", sale.brand },
+        { "instituicao", sale.institution },
+        { "dataHora", sale.dateTime },
+        { "viaCliente", sale.customerReceipt },
+        { "viaEstabelecimento", sale.shopReceipt },
     };
 }
 
-CliSiTefSale saleFromJson(const QJsonObject& json)
+CliSiTefSale saleFromJson(const Json& json)
 {
     CliSiTefSale sale;
     sale.key = { text(json, "documento"), text(json, "data"), text(json, "hora") };
-    sale.cents = json.value(field("centavos")).toInteger();
-    sale.function = json.value(field("funcao")).toInt();
+    sale.cents = storeInteger(json, "centavos");
+    sale.function = storeInt(json, "funcao");
     sale.siTefNsu = text(json, "nsuSitef");
     sale.hostNsu = text(json, "nsuHost");
     sale.authorization = text(json, "autorizacao");
@@ -99,40 +90,39 @@ void CliSiTefStore::keep(const CliSiTefSale& sale)
 
 CliSiTefStore loadCliSiTefStore()
 {
-    const std::optional<QJsonObject> read = readJsonStore(storePath(), damagedMessage);
+    const std::optional<Json> read = readJsonStore(storePath(), damagedMessage);
     CliSiTefStore store;
     if (!read)
         return store;
-    const QJsonObject& root = *read;
-    store.sequence = root.value(field("sequencia")).toInteger();
-    if (const QJsonValue pending = root.value(field("pendente")); pending.isObject()) {
-        const QJsonObject json = pending.toObject();
+    const Json& root = *read;
+    store.sequence = storeInteger(root, "sequencia");
+    if (const auto pending = root.find("pendente"); pending != root.end() && pending->is_object()) {
+        const Json& json = *pending;
         const std::optional<CliSiTefStage> stage = enumValueOf(stageNames, text(json, "etapa"));
         // A stage this program does not know cannot be settled safely.
         if (!stage)
             throw PaymentError(damagedMessage("etapa desconhecida"));
-        store.pending = CliSiTefPending { *stage, saleFromJson(json.value(field("venda")).toObject()) };
+        store.pending = CliSiTefPending { *stage, saleFromJson(storeObject(json, "venda")) };
     }
-    for (const QJsonValue sale : root.value(field("vendas")).toArray())
-        store.sales.push_back(saleFromJson(sale.toObject()));
+    for (const Json& sale : storeArray(root, "vendas"))
+        store.sales.push_back(saleFromJson(sale));
     return store;
 }
 
 void saveCliSiTefStore(const CliSiTefStore& store)
 {
-    QJsonObject root;
-    root.insert(field("sequencia"), static_cast<qint64>(store.sequence));
+    Json root = Json::object();
+    root["sequencia"] = store.sequence;
     if (store.pending) {
-        root.insert(field("pendente"),
-            QJsonObject {
-                { field("etapa"), toQString(std::string(enumNameOf(stageNames, store.pending->stage).value())) },
-                { field("venda"), toJson(store.pending->sale) },
-            });
+        root["pendente"] = Json {
+            { "etapa", std::string(enumNameOf(stageNames, store.pending->stage).value()) },
+            { "venda", toJson(store.pending->sale) },
+        };
     }
-    QJsonArray sales;
+    Json sales = Json::array();
     for (const CliSiTefSale& sale : store.sales)
-        sales.append(toJson(sale));
-    root.insert(field("vendas"), sales);
+        sales.push_back(toJson(sale));
+    root["vendas"] = std::move(sales);
     replaceJsonStore(storePath(), root);
 }
 

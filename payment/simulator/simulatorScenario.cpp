@@ -3,7 +3,6 @@
 #include "framework/fileIo.h"
 #include "payment/responseJson.h"
 #include "payment/strictJson.h"
-#include "platform/qtText.h"
 
 #include <cmath>
 
@@ -13,28 +12,29 @@ namespace {
 
 using Reader = StrictJson;
 
-std::optional<std::string> optionalText(const QJsonObject& json, const char* name, const std::string& path)
+std::optional<std::string> optionalText(const Json& json, const char* name, const std::string& path)
 {
-    const QJsonValue value = Reader::optional(json, name);
-    if (value.isUndefined())
+    const Json* value = Reader::optional(json, name);
+    if (value == nullptr)
         return std::nullopt;
-    return Reader::text(value, Reader::member(path, name));
+    return Reader::text(*value, Reader::member(path, name));
 }
 
-std::string textOrEmpty(const QJsonObject& json, const char* name, const std::string& path)
+std::string textOrEmpty(const Json& json, const char* name, const std::string& path)
 {
     return optionalText(json, name, path).value_or(std::string());
 }
 
-template <typename Integer> Integer integerOr(const QJsonObject& json, const char* name, const std::string& path)
+template <typename Integer> Integer integerOr(const Json& json, const char* name, const std::string& path)
 {
-    const QJsonValue value = Reader::optional(json, name);
-    return value.isUndefined() ? Integer {} : Reader::integer<Integer>(value, Reader::member(path, name));
+    const Json* value = Reader::optional(json, name);
+    return value == nullptr ? Integer {} : Reader::integer<Integer>(*value, Reader::member(path, name));
 }
 
-std::string throwMessage(const QJsonObject& json, const std::string& path)
+// Of an object known to have a "throw" member.
+std::string throwMessage(const Json& json, const std::string& path)
 {
-    return Reader::text(Reader::optional(json, "throw"), Reader::member(path, "throw"));
+    return Reader::text(json.at("throw"), Reader::member(path, "throw"));
 }
 
 std::optional<Operation> operationNamed(const std::string& name, const std::string& path)
@@ -45,13 +45,13 @@ std::optional<Operation> operationNamed(const std::string& name, const std::stri
     return operation;
 }
 
-ScriptedOutcome readOutcome(Operation operation, const QJsonValue& value, const std::string& path)
+ScriptedOutcome readOutcome(Operation operation, const Json& value, const std::string& path)
 {
     ScriptedOutcome outcome;
-    if (value.isObject()) {
+    if (value.is_object()) {
         outcome.throwMessage = throwMessage(Reader::object(value, path, { "throw" }), path);
     } else if (returnsResultCode(operation)) {
-        if (!value.isDouble() || value.toDouble() != std::floor(value.toDouble()))
+        if (!value.is_number() || value.get<double>() != std::floor(value.get<double>()))
             Reader::fail(path, "deve ser um código (número inteiro) ou {\"throw\": \"mensagem\"}");
         outcome.code = Reader::integer<int>(value, path);
     } else {
@@ -61,9 +61,9 @@ ScriptedOutcome readOutcome(Operation operation, const QJsonValue& value, const 
     return outcome;
 }
 
-ListItem readListItem(const QJsonValue& value, const std::string& path)
+ListItem readListItem(const Json& value, const std::string& path)
 {
-    const QJsonObject json = Reader::object(value, path, { "control", "acquirer", "brand", "datetime", "value" });
+    const Json& json = Reader::object(value, path, { "control", "acquirer", "brand", "datetime", "value" });
     ListItem item;
     item.control = textOrEmpty(json, "control", path);
     item.acquirer = textOrEmpty(json, "acquirer", path);
@@ -75,49 +75,49 @@ ListItem readListItem(const QJsonValue& value, const std::string& path)
                 Reader::member(path, "datetime"), "data e hora inválida \"" + *text + "\" (use AAAA-MM-DDTHH:MM:SS)");
         item.dateTime = *dateTime;
     }
-    if (const QJsonValue number = Reader::optional(json, "value"); !number.isUndefined())
-        item.value = Reader::number(number, Reader::member(path, "value"));
+    if (const Json* number = Reader::optional(json, "value"))
+        item.value = Reader::number(*number, Reader::member(path, "value"));
     return item;
 }
 
-ScriptedResponse readResponse(const QJsonValue& value, const std::string& path)
+ScriptedResponse readResponse(const Json& value, const std::string& path)
 {
-    const QJsonObject json = Reader::object(
+    const Json& json = Reader::object(
         value, path, { "kind", "providerWindows", "message", "parameter", "list", "refused", "approved", "throw" });
     ScriptedResponse scripted;
     IterationResponse& response = scripted.response;
     response.kind = integerOr<int>(json, "kind", path);
-    if (const QJsonValue windows = Reader::optional(json, "providerWindows"); !windows.isUndefined())
-        response.providerWindows = Reader::boolean(windows, Reader::member(path, "providerWindows"));
+    if (const Json* windows = Reader::optional(json, "providerWindows"))
+        response.providerWindows = Reader::boolean(*windows, Reader::member(path, "providerWindows"));
     if (const std::optional<std::string> text = optionalText(json, "message", path))
         response.message = MessageResponse { *text };
     if (const std::optional<std::string> prompt = optionalText(json, "parameter", path))
         response.parameter = ParameterRequest { *prompt };
 
-    if (const QJsonValue list = Reader::optional(json, "list"); !list.isUndefined()) {
+    if (const Json* list = Reader::optional(json, "list")) {
         const std::string listPath = Reader::member(path, "list");
-        const QJsonObject listJson = Reader::object(list, listPath, { "header", "items" });
+        const Json& listJson = Reader::object(*list, listPath, { "header", "items" });
         ListRequest request;
         request.header = textOrEmpty(listJson, "header", listPath);
-        if (const QJsonValue items = Reader::optional(listJson, "items"); !items.isUndefined()) {
+        if (const Json* items = Reader::optional(listJson, "items")) {
             const std::string itemsPath = Reader::member(listPath, "items");
-            const QJsonArray itemArray = Reader::array(items, itemsPath);
-            for (qsizetype index = 0; index < itemArray.size(); ++index)
-                request.items.push_back(readListItem(itemArray.at(index), Reader::element(itemsPath, index)));
+            const Json& itemArray = Reader::array(*items, itemsPath);
+            for (std::size_t index = 0; index < itemArray.size(); ++index)
+                request.items.push_back(readListItem(itemArray[index], Reader::element(itemsPath, index)));
         }
         response.list = std::move(request);
     }
 
-    if (const QJsonValue refused = Reader::optional(json, "refused"); !refused.isUndefined()) {
+    if (const Json* refused = Reader::optional(json, "refused")) {
         const std::string refusedPath = Reader::member(path, "refused");
-        const QJsonObject refusedJson = Reader::object(refused, refusedPath, { "code", "reason" });
+        const Json& refusedJson = Reader::object(*refused, refusedPath, { "code", "reason" });
         response.refused = RefusedResponse { integerOr<int>(refusedJson, "code", refusedPath),
             textOrEmpty(refusedJson, "reason", refusedPath) };
     }
 
-    if (const QJsonValue approved = Reader::optional(json, "approved"); !approved.isUndefined()) {
+    if (const Json* approved = Reader::optional(json, "approved")) {
         const std::string approvedPath = Reader::member(path, "approved");
-        const QJsonObject approvedJson = Reader::object(approved, approvedPath,
+        const Json& approvedJson = Reader::object(*approved, approvedPath,
             { "authorization", "customerReceipt", "establishmentReceipt", "acquirer", "brand", "nsu", "nsuNumber",
                 "control", "brandCode" });
         ApprovedResponse facet;
@@ -137,27 +137,26 @@ ScriptedResponse readResponse(const QJsonValue& value, const std::string& path)
     return scripted;
 }
 
-std::vector<ScriptedResponse> readResponses(const QJsonValue& value, const std::string& path)
+std::vector<ScriptedResponse> readResponses(const Json& value, const std::string& path)
 {
     std::vector<ScriptedResponse> responses;
-    const QJsonArray list = Reader::array(value, path);
-    for (qsizetype index = 0; index < list.size(); ++index)
-        responses.push_back(readResponse(list.at(index), Reader::element(path, index)));
+    const Json& list = Reader::array(value, path);
+    for (std::size_t index = 0; index < list.size(); ++index)
+        responses.push_back(readResponse(list[index], Reader::element(path, index)));
     return responses;
 }
 
-void readIterate(const QJsonValue& value, Scenario& scenario)
+void readIterate(const Json& value, Scenario& scenario)
 {
     const std::string path = "iterate";
-    if (value.isArray()) {
+    if (value.is_array()) {
         scenario.iterate[std::string(anyOperation)] = readResponses(value, path);
         return;
     }
-    if (!value.isObject())
+    if (!value.is_object())
         Reader::fail(path, "deve ser uma lista de respostas ou um objeto com listas por operação");
-    const QJsonObject json = value.toObject();
-    for (auto entry = json.begin(); entry != json.end(); ++entry) {
-        const std::string name = toStdString(entry.key());
+    for (auto entry = value.begin(); entry != value.end(); ++entry) {
+        const std::string& name = entry.key();
         const std::string entryPath = Reader::member(path, name);
         if (name != anyOperation) {
             const std::optional<Operation> operation = operationNamed(name, entryPath);
@@ -171,42 +170,41 @@ void readIterate(const QJsonValue& value, Scenario& scenario)
     }
 }
 
-void readPinpad(const QJsonValue& value, Scenario& scenario)
+void readPinpad(const Json& value, Scenario& scenario)
 {
     const std::string path = "pinpad";
-    const QJsonObject json = Reader::object(value, path, { "1", "2", "3", "throw" });
-    if (json.contains(QLatin1String("throw"))) {
+    const Json& json = Reader::object(value, path, { "1", "2", "3", "throw" });
+    if (json.contains("throw")) {
         if (json.size() > 1)
             Reader::fail(path, "\"throw\" não se combina com textos do pinpad");
         scenario.pinpadThrow = throwMessage(json, path);
         return;
     }
     for (auto entry = json.begin(); entry != json.end(); ++entry)
-        scenario.pinpad[entry.key().toInt()] = Reader::text(entry.value(), Reader::member(path, toStdString(entry.key())));
+        scenario.pinpad[std::stoi(entry.key())] = Reader::text(entry.value(), Reader::member(path, entry.key()));
 }
 
-std::vector<std::string> readTexts(const QJsonValue& value, const std::string& path)
+std::vector<std::string> readTexts(const Json& value, const std::string& path)
 {
     std::vector<std::string> texts;
-    const QJsonArray list = Reader::array(value, path);
-    for (qsizetype index = 0; index < list.size(); ++index)
-        texts.push_back(Reader::text(list.at(index), Reader::element(path, index)));
+    const Json& list = Reader::array(value, path);
+    for (std::size_t index = 0; index < list.size(); ++index)
+        texts.push_back(Reader::text(list[index], Reader::element(path, index)));
     return texts;
 }
 
-void readRecharge(const QJsonValue& value, Scenario& scenario)
+void readRecharge(const Json& value, Scenario& scenario)
 {
     const std::string path = "recharge";
-    const QJsonObject json
-        = Reader::object(value, path, { "approved", "establishmentReceipt", "customerReceipt", "throw" });
+    const Json& json = Reader::object(value, path, { "approved", "establishmentReceipt", "customerReceipt", "throw" });
     ScriptedRecharge recharge;
-    if (json.contains(QLatin1String("throw"))) {
+    if (json.contains("throw")) {
         if (json.size() > 1)
             Reader::fail(path, "\"throw\" não se combina com os outros campos");
         recharge.throwMessage = throwMessage(json, path);
     } else {
-        if (const QJsonValue approved = Reader::optional(json, "approved"); !approved.isUndefined())
-            recharge.response.approved = Reader::boolean(approved, Reader::member(path, "approved"));
+        if (const Json* approved = Reader::optional(json, "approved"))
+            recharge.response.approved = Reader::boolean(*approved, Reader::member(path, "approved"));
         recharge.response.establishmentReceipt = textOrEmpty(json, "establishmentReceipt", path);
         recharge.response.customerReceipt = textOrEmpty(json, "customerReceipt", path);
     }
@@ -215,42 +213,40 @@ void readRecharge(const QJsonValue& value, Scenario& scenario)
 
 Scenario readScenario(std::string_view content)
 {
-    const QJsonDocument document = parseStrictJson(content);
-    if (!document.isObject())
+    const Json document = parseStrictJson(content);
+    if (!document.is_object())
         throw ScenarioError("o cenário deve ser um objeto JSON");
 
-    const QJsonObject root = Reader::object(document.object(), {},
-        { "codes", "iterate", "pinpad", "operators", "products", "recharge", "operator", "stepTimeout" });
+    const Json& root = Reader::object(
+        document, {}, { "codes", "iterate", "pinpad", "operators", "products", "recharge", "operator", "stepTimeout" });
     Scenario scenario;
 
-    if (const QJsonValue codes = Reader::optional(root, "codes"); !codes.isUndefined()) {
-        if (!codes.isObject())
+    if (const Json* codes = Reader::optional(root, "codes")) {
+        if (!codes->is_object())
             Reader::fail("codes", "deve ser um objeto");
-        const QJsonObject json = codes.toObject();
-        for (auto entry = json.begin(); entry != json.end(); ++entry) {
-            const std::string name = toStdString(entry.key());
+        for (auto entry = codes->begin(); entry != codes->end(); ++entry) {
+            const std::string& name = entry.key();
             const std::string path = Reader::member("codes", name);
             const Operation operation = *operationNamed(name, path);
             scenario.codes[operation] = readOutcome(operation, entry.value(), path);
         }
     }
-    if (const QJsonValue iterate = Reader::optional(root, "iterate"); !iterate.isUndefined())
-        readIterate(iterate, scenario);
-    if (const QJsonValue pinpad = Reader::optional(root, "pinpad"); !pinpad.isUndefined())
-        readPinpad(pinpad, scenario);
-    if (const QJsonValue operators = Reader::optional(root, "operators"); !operators.isUndefined())
-        scenario.operators = readTexts(operators, "operators");
-    if (const QJsonValue products = Reader::optional(root, "products"); !products.isUndefined()) {
-        if (!products.isObject())
+    if (const Json* iterate = Reader::optional(root, "iterate"))
+        readIterate(*iterate, scenario);
+    if (const Json* pinpad = Reader::optional(root, "pinpad"))
+        readPinpad(*pinpad, scenario);
+    if (const Json* operators = Reader::optional(root, "operators"))
+        scenario.operators = readTexts(*operators, "operators");
+    if (const Json* products = Reader::optional(root, "products")) {
+        if (!products->is_object())
             Reader::fail("products", "deve ser um objeto com a lista de produtos de cada operadora");
-        const QJsonObject json = products.toObject();
-        for (auto entry = json.begin(); entry != json.end(); ++entry) {
-            const std::string name = toStdString(entry.key());
+        for (auto entry = products->begin(); entry != products->end(); ++entry) {
+            const std::string& name = entry.key();
             scenario.products[name] = readTexts(entry.value(), Reader::member("products", name));
         }
     }
-    if (const QJsonValue recharge = Reader::optional(root, "recharge"); !recharge.isUndefined())
-        readRecharge(recharge, scenario);
+    if (const Json* recharge = Reader::optional(root, "recharge"))
+        readRecharge(*recharge, scenario);
     OperatorScript robot = readOperatorScript(root);
     scenario.operatorSteps = std::move(robot.steps);
     scenario.unattended = robot.unattended;

@@ -7,10 +7,6 @@
 #include "payment/paymentText.h"
 #include "payment/responseJson.h"
 #include "platform/fileLock.h"
-#include "platform/qtText.h"
-
-#include <QJsonArray>
-#include <QJsonObject>
 
 #include <algorithm>
 
@@ -18,80 +14,72 @@ namespace payment {
 
 namespace {
 
-QString field(const char* name)
-{
-    return QString::fromLatin1(name);
-}
-
 std::string storePath()
 {
     return file_configfolder() + std::string(simulatorStoreFileName);
 }
 
-constexpr auto kindNames
-    = enumNamesInOrder<TransactionKind>({ "credito", "debito", "crediario", "recarga" });
-constexpr auto statusNames
-    = enumNamesInOrder<TransactionStatus>({ "pendente", "confirmada", "desfeita", "cancelada" });
+constexpr auto kindNames = enumNamesInOrder<TransactionKind>({ "credito", "debito", "crediario", "recarga" });
+constexpr auto statusNames = enumNamesInOrder<TransactionStatus>({ "pendente", "confirmada", "desfeita", "cancelada" });
 
 // A value the table does not name is written as its first member, and a
 // name it does not know is read as that member: the file is the
 // simulator's own, and a hand edit must not stop the program.
 template <typename Enum, std::size_t Count>
-QLatin1String nameOf(Enum value, const std::array<EnumName<Enum>, Count>& names)
+std::string nameOf(Enum value, const std::array<EnumName<Enum>, Count>& names)
 {
-    const std::string_view name = enumNameOf(names, value).value_or(names.front().name);
-    return QLatin1String(name.data(), static_cast<qsizetype>(name.size()));
+    return std::string(enumNameOf(names, value).value_or(names.front().name));
 }
 
 template <typename Enum, std::size_t Count>
-Enum valueOf(const QString& name, const std::array<EnumName<Enum>, Count>& names)
+Enum valueOf(const std::string& name, const std::array<EnumName<Enum>, Count>& names)
 {
-    return enumValueOf(names, toStdString(name)).value_or(names.front().value);
+    return enumValueOf(names, name).value_or(names.front().value);
 }
 
-QJsonObject toJson(const StoredTransaction& transaction)
+Json toJson(const StoredTransaction& transaction)
 {
-    return {
-        { field("controle"), toQString(transaction.control) },
-        { field("tipo"), nameOf(transaction.kind, kindNames) },
-        { field("situacao"), nameOf(transaction.status, statusNames) },
-        { field("valor"), transaction.amount },
-        { field("parcelas"), transaction.installments },
-        { field("titulo"), toQString(transaction.title) },
-        { field("datahora"), toQString(transaction.dateTime) },
-        { field("autorizacao"), toQString(transaction.authorization) },
-        { field("nsu"), toQString(transaction.nsu) },
-        { field("nsuNumero"), static_cast<qint64>(transaction.nsuNumber) },
-        { field("bandeira"), toQString(transaction.brand) },
-        { field("codigoBandeira"), transaction.brandCode },
-        { field("adquirente"), toQString(transaction.acquirer) },
-        { field("cartao"), toQString(transaction.cardEnding) },
-        { field("viaEstabelecimento"), toQString(transaction.establishmentReceipt) },
-        { field("viaCliente"), toQString(transaction.customerReceipt) },
-        { field("cancelamentoViaEstabelecimento"), toQString(transaction.cancellationEstablishmentReceipt) },
-        { field("cancelamentoViaCliente"), toQString(transaction.cancellationCustomerReceipt) },
-        { field("cancelamentoAutorizacao"), toQString(transaction.cancellationAuthorization) },
-        { field("cancelamentoNsu"), toQString(transaction.cancellationNsu) },
-        { field("cancelamentoNsuNumero"), static_cast<qint64>(transaction.cancellationNsuNumber) },
+    return Json {
+        { "controle", transaction.control },
+        { "tipo", nameOf(transaction.kind, kindNames) },
+        { "situacao", nameOf(transaction.status, statusNames) },
+        { "valor", transaction.amount },
+        { "parcelas", transaction.installments },
+        { "titulo", transaction.title },
+        { "datahora", transaction.dateTime },
+        { "autorizacao", transaction.authorization },
+        { "nsu", transaction.nsu },
+        { "nsuNumero", transaction.nsuNumber },
+        { "bandeira", transaction.brand },
+        { "codigoBandeira", transaction.brandCode },
+        { "adquirente", transaction.acquirer },
+        { "cartao", transaction.cardEnding },
+        { "viaEstabelecimento", transaction.establishmentReceipt },
+        { "viaCliente", transaction.customerReceipt },
+        { "cancelamentoViaEstabelecimento", transaction.cancellationEstablishmentReceipt },
+        { "cancelamentoViaCliente", transaction.cancellationCustomerReceipt },
+        { "cancelamentoAutorizacao", transaction.cancellationAuthorization },
+        { "cancelamentoNsu", transaction.cancellationNsu },
+        { "cancelamentoNsuNumero", transaction.cancellationNsuNumber },
     };
 }
 
-StoredTransaction fromJson(const QJsonObject& json)
+StoredTransaction fromJson(const Json& json)
 {
-    const auto text = [&](const char* name) { return toStdString(json.value(field(name)).toString()); };
+    const auto text = [&](const char* name) { return storeText(json, name); };
     StoredTransaction transaction;
     transaction.control = text("controle");
-    transaction.kind = valueOf<TransactionKind>(json.value(field("tipo")).toString(), kindNames);
-    transaction.status = valueOf<TransactionStatus>(json.value(field("situacao")).toString(), statusNames);
-    transaction.amount = json.value(field("valor")).toDouble();
-    transaction.installments = json.value(field("parcelas")).toInt(1);
+    transaction.kind = valueOf<TransactionKind>(text("tipo"), kindNames);
+    transaction.status = valueOf<TransactionStatus>(text("situacao"), statusNames);
+    transaction.amount = storeNumber(json, "valor");
+    transaction.installments = storeInt(json, "parcelas", 1);
     transaction.title = text("titulo");
     transaction.dateTime = text("datahora");
     transaction.authorization = text("autorizacao");
     transaction.nsu = text("nsu");
-    transaction.nsuNumber = json.value(field("nsuNumero")).toInteger();
+    transaction.nsuNumber = storeInteger(json, "nsuNumero");
     transaction.brand = text("bandeira");
-    transaction.brandCode = json.value(field("codigoBandeira")).toInt();
+    transaction.brandCode = storeInt(json, "codigoBandeira");
     transaction.acquirer = text("adquirente");
     transaction.cardEnding = text("cartao");
     transaction.establishmentReceipt = text("viaEstabelecimento");
@@ -100,7 +88,7 @@ StoredTransaction fromJson(const QJsonObject& json)
     transaction.cancellationCustomerReceipt = text("cancelamentoViaCliente");
     transaction.cancellationAuthorization = text("cancelamentoAutorizacao");
     transaction.cancellationNsu = text("cancelamentoNsu");
-    transaction.cancellationNsuNumber = json.value(field("cancelamentoNsuNumero")).toInteger();
+    transaction.cancellationNsuNumber = storeInteger(json, "cancelamentoNsuNumero");
     return transaction;
 }
 
@@ -110,18 +98,16 @@ void saveSimulatorStore(SimulatorStore store)
         store.transactions.erase(
             store.transactions.begin(), store.transactions.end() - static_cast<std::ptrdiff_t>(storedTransactionCap));
     }
-    QJsonArray transactions;
+    Json transactions = Json::array();
     for (const StoredTransaction& transaction : store.transactions)
-        transactions.append(toJson(transaction));
-    QJsonObject root {
-        { field("sequencia"), static_cast<qint64>(store.sequence) },
-        { field("ultimo"), toQString(store.lastControl) },
-        { field("transacoes"), transactions },
-    };
+        transactions.push_back(toJson(transaction));
+    Json root = Json::object();
+    root["sequencia"] = store.sequence;
+    root["ultimo"] = store.lastControl;
+    root["transacoes"] = std::move(transactions);
     if (store.pending) {
-        root.insert(field("pendente"),
-            QJsonObject { { field("controle"), toQString(store.pending->control) },
-                { field("operacao"), store.pending->cancellation ? field("cancelamento") : field("pagamento") } });
+        root["pendente"] = { { "controle", store.pending->control },
+            { "operacao", store.pending->cancellation ? "cancelamento" : "pagamento" } };
     }
     replaceJsonStore(storePath(), root);
 }
@@ -146,7 +132,7 @@ std::int64_t SimulatorStore::advanceSequence()
 SimulatorStore loadSimulatorStore()
 {
     const std::string path = storePath();
-    const std::optional<QJsonObject> read = readJsonStore(path, [&](const std::string&) {
+    const std::optional<Json> read = readJsonStore(path, [&](const std::string&) {
         return "O arquivo do simulador \"" + path
             + "\" está danificado; apague-o para o simulador recomeçar sem transações.";
     });
@@ -154,17 +140,16 @@ SimulatorStore loadSimulatorStore()
     if (!read)
         return store;
 
-    const QJsonObject& root = *read;
-    store.sequence = root.value(field("sequencia")).toInteger();
-    store.lastControl = toStdString(root.value(field("ultimo")).toString());
-    if (const QJsonValue pending = root.value(field("pendente")); pending.isObject()) {
-        const QJsonObject json = pending.toObject();
-        store.pending = PendingApproval { toStdString(json.value(field("controle")).toString()),
-            json.value(field("operacao")).toString() == QLatin1String("cancelamento") };
+    const Json& root = *read;
+    store.sequence = storeInteger(root, "sequencia");
+    store.lastControl = storeText(root, "ultimo");
+    if (const auto pending = root.find("pendente"); pending != root.end() && pending->is_object()) {
+        store.pending
+            = PendingApproval { storeText(*pending, "controle"), storeText(*pending, "operacao") == "cancelamento" };
     }
-    for (const QJsonValue transaction : root.value(field("transacoes")).toArray()) {
-        if (transaction.isObject())
-            store.transactions.push_back(fromJson(transaction.toObject()));
+    for (const Json& transaction : storeArray(root, "transacoes")) {
+        if (transaction.is_object())
+            store.transactions.push_back(fromJson(transaction));
     }
     return store;
 }

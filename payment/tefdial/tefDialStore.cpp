@@ -6,20 +6,11 @@
 #include "payment/paymentClient.h"
 #include "payment/paymentText.h"
 #include "payment/responseJson.h"
-#include "platform/qtText.h"
-
-#include <QJsonArray>
-#include <QJsonObject>
 
 #include <algorithm>
 
 namespace payment {
 namespace {
-
-QString field(const char* name)
-{
-    return QString::fromLatin1(name);
-}
 
 std::string storePath()
 {
@@ -28,42 +19,42 @@ std::string storePath()
 
 constexpr auto stageNames = enumNamesInOrder<TefDialStage>({ "aprovada", "confirmando", "desfazendo" });
 
-QJsonObject toJson(const TefDialSale& sale)
+Json toJson(const TefDialSale& sale)
 {
-    return {
-        { field("controle"), toQString(sale.control) },
-        { field("centavos"), static_cast<qint64>(sale.cents) },
-        { field("rede"), toQString(sale.network) },
-        { field("nsu"), toQString(sale.nsu) },
-        { field("autorizacao"), toQString(sale.authorization) },
-        { field("bandeira"), toQString(sale.brand) },
-        { field("data"), toQString(sale.date) },
-        { field("hora"), toQString(sale.time) },
-        { field("viaCliente"), toQString(sale.customerReceipt) },
-        { field("viaEstabelecimento"), toQString(sale.shopReceipt) },
-        { field("cancelada"), sale.cancelled },
-        { field("cancelamentoViaCliente"), toQString(sale.cancellationCustomerReceipt) },
-        { field("cancelamentoViaEstabelecimento"), toQString(sale.cancellationShopReceipt) },
+    return Json {
+        { "controle", sale.control },
+        { "centavos", sale.cents },
+        { "rede", sale.network },
+        { "nsu", sale.nsu },
+        { "autorizacao", sale.authorization },
+        { "bandeira", sale.brand },
+        { "data", sale.date },
+        { "hora", sale.time },
+        { "viaCliente", sale.customerReceipt },
+        { "viaEstabelecimento", sale.shopReceipt },
+        { "cancelada", sale.cancelled },
+        { "cancelamentoViaCliente", sale.cancellationCustomerReceipt },
+        { "cancelamentoViaEstabelecimento", sale.cancellationShopReceipt },
     };
 }
 
-std::string text(const QJsonObject& json, const char* name)
+std::string text(const Json& json, const char* name)
 {
-    return toStdString(json.value(field(name)).toString());
+    return storeText(json, name);
 }
 
 // A copy of a receipt; a store written before the copies were kept apart
 // has the one text the manager gave for both.
-std::string copy(const QJsonObject& json, const char* name, const char* bothCopies)
+std::string copy(const Json& json, const char* name, const char* bothCopies)
 {
-    return json.contains(field(name)) ? text(json, name) : text(json, bothCopies);
+    return json.contains(name) ? text(json, name) : text(json, bothCopies);
 }
 
-TefDialSale saleFromJson(const QJsonObject& json)
+TefDialSale saleFromJson(const Json& json)
 {
     TefDialSale sale;
     sale.control = text(json, "controle");
-    sale.cents = json.value(field("centavos")).toInteger();
+    sale.cents = storeInteger(json, "centavos");
     sale.network = text(json, "rede");
     sale.nsu = text(json, "nsu");
     sale.authorization = text(json, "autorizacao");
@@ -72,7 +63,7 @@ TefDialSale saleFromJson(const QJsonObject& json)
     sale.time = text(json, "hora");
     sale.customerReceipt = copy(json, "viaCliente", "comprovante");
     sale.shopReceipt = copy(json, "viaEstabelecimento", "comprovante");
-    sale.cancelled = json.value(field("cancelada")).toBool();
+    sale.cancelled = storeFlag(json, "cancelada");
     sale.cancellationCustomerReceipt = copy(json, "cancelamentoViaCliente", "comprovanteCancelamento");
     sale.cancellationShopReceipt = copy(json, "cancelamentoViaEstabelecimento", "comprovanteCancelamento");
     return sale;
@@ -111,24 +102,23 @@ void TefDialStore::keep(const TefDialSale& sale)
 
 TefDialStore loadTefDialStore()
 {
-    const std::optional<QJsonObject> read = readJsonStore(storePath(), damagedMessage);
+    const std::optional<Json> read = readJsonStore(storePath(), damagedMessage);
     TefDialStore store;
     if (!read)
         return store;
-    const QJsonObject& root = *read;
-    store.sequence = root.value(field("sequencia")).toInteger();
-    if (const QJsonValue awaited = root.value(field("aguardando")); awaited.isObject()) {
-        const QJsonObject json = awaited.toObject();
+    const Json& root = *read;
+    store.sequence = storeInteger(root, "sequencia");
+    if (const auto awaited = root.find("aguardando"); awaited != root.end() && awaited->is_object()) {
+        const Json& json = *awaited;
         store.awaited = TefDialAwaited { text(json, "identificacao"), text(json, "operacao"),
-            json.value(field("centavos")).toInteger(), text(json, "vendaCancelada") };
+            storeInteger(json, "centavos"), text(json, "vendaCancelada") };
     }
-    if (const QJsonValue pending = root.value(field("pendente")); pending.isObject()) {
-        const QJsonObject json = pending.toObject();
+    if (const auto pending = root.find("pendente"); pending != root.end() && pending->is_object()) {
+        const Json& json = *pending;
         TefDialPending transaction;
         // An approval in a stage this program does not know cannot be
         // settled safely: the file is damaged.
-        const std::optional<TefDialStage> stage
-            = enumValueOf(stageNames, toStdString(json.value(field("etapa")).toString()));
+        const std::optional<TefDialStage> stage = enumValueOf(stageNames, text(json, "etapa"));
         if (!stage)
             damaged("etapa desconhecida");
         transaction.stage = *stage;
@@ -137,47 +127,44 @@ TefDialStore loadTefDialStore()
         transaction.nsu = text(json, "nsu");
         transaction.finalisation = text(json, "finalizacao");
         transaction.settlingIdentification = text(json, "identificacaoFinal");
-        transaction.settlingHandedOver = json.value(field("finalEntregue")).toBool();
-        transaction.sale = saleFromJson(json.value(field("venda")).toObject());
+        transaction.settlingHandedOver = storeFlag(json, "finalEntregue");
+        transaction.sale = saleFromJson(storeObject(json, "venda"));
         store.pending = transaction;
     }
     store.heldConfirmed = text(root, "confirmadaPeloGerenciador");
-    for (const QJsonValue sale : root.value(field("vendas")).toArray())
-        store.sales.push_back(saleFromJson(sale.toObject()));
+    for (const Json& sale : storeArray(root, "vendas"))
+        store.sales.push_back(saleFromJson(sale));
     return store;
 }
 
 void saveTefDialStore(const TefDialStore& store)
 {
-    QJsonObject root;
-    root.insert(field("sequencia"), static_cast<qint64>(store.sequence));
+    Json root = Json::object();
+    root["sequencia"] = store.sequence;
     if (store.awaited) {
-        root.insert(field("aguardando"),
-            QJsonObject { { field("identificacao"), toQString(store.awaited->identification) },
-                { field("operacao"), toQString(store.awaited->operation) },
-                { field("centavos"), static_cast<qint64>(store.awaited->cents) },
-                { field("vendaCancelada"), toQString(store.awaited->cancelledControl) } });
+        root["aguardando"]
+            = Json { { "identificacao", store.awaited->identification }, { "operacao", store.awaited->operation },
+                  { "centavos", store.awaited->cents }, { "vendaCancelada", store.awaited->cancelledControl } };
     }
     if (store.pending) {
         const TefDialPending& pending = *store.pending;
-        root.insert(field("pendente"),
-            QJsonObject {
-                { field("etapa"), toQString(std::string(enumNameOf(stageNames, pending.stage).value())) },
-                { field("operacao"), toQString(pending.operation) },
-                { field("rede"), toQString(pending.network) },
-                { field("nsu"), toQString(pending.nsu) },
-                { field("finalizacao"), toQString(pending.finalisation) },
-                { field("identificacaoFinal"), toQString(pending.settlingIdentification) },
-                { field("finalEntregue"), pending.settlingHandedOver },
-                { field("venda"), toJson(pending.sale) },
-            });
+        root["pendente"] = Json {
+            { "etapa", std::string(enumNameOf(stageNames, pending.stage).value()) },
+            { "operacao", pending.operation },
+            { "rede", pending.network },
+            { "nsu", pending.nsu },
+            { "finalizacao", pending.finalisation },
+            { "identificacaoFinal", pending.settlingIdentification },
+            { "finalEntregue", pending.settlingHandedOver },
+            { "venda", toJson(pending.sale) },
+        };
     }
     if (!store.heldConfirmed.empty())
-        root.insert(field("confirmadaPeloGerenciador"), toQString(store.heldConfirmed));
-    QJsonArray sales;
+        root["confirmadaPeloGerenciador"] = store.heldConfirmed;
+    Json sales = Json::array();
     for (const TefDialSale& sale : store.sales)
-        sales.append(toJson(sale));
-    root.insert(field("vendas"), sales);
+        sales.push_back(toJson(sale));
+    root["vendas"] = std::move(sales);
     replaceJsonStore(storePath(), root);
 }
 

@@ -100,13 +100,22 @@ void stackOverOpener(QWidget& window)
 
 void forgetOpener(QWidget& window)
 {
-    const bool heldKeyboard = window.windowHandle() && QGuiApplication::focusWindow() == window.windowHandle();
+    // Whether the keyboard is on this window, or may be on it: the news of
+    // a window taking it comes from the server after the fact, so a window
+    // opened and closed at once may hold it while the program still sees
+    // it on the opener, or on no window of its own yet.
+    const QWindow* focused = QGuiApplication::focusWindow();
     dropWindow(&window);
     // The keyboard goes back to the window this one was opened over. Window
     // managers differ in whom they hand it when a window goes: xfwm4 passes
     // it to the topmost window that the taskbar shows, the PDV's, and never
     // to the terminal's windows, which the taskbar leaves out.
     QWidget* opener = frontWindow(&window);
-    if (heldKeyboard && opener && opener->windowHandle() && takesKeyboard(*opener))
+    if (!opener || !opener->windowHandle() || !takesKeyboard(*opener))
+        return;
+    const bool mayHoldKeyboard = window.windowHandle()
+        && (focused == window.windowHandle()
+            || (takesKeyboard(window) && (!focused || focused == opener->windowHandle())));
+    if (mayHoldKeyboard)
         activateNow(*opener->windowHandle());
 }

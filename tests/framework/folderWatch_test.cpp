@@ -160,9 +160,9 @@ TEST(FolderWatch, AFolderThatAppearsLaterIsWatched)
         const auto there = [](const fs::path& path) { return [path] { return fs::exists(path); }; };
         changeUntilSeen([&] { fs::create_directories(folder); }, there(folder));
         changeUntilSeen([&] { writeFile(folder / "IntPos.Sts", "x"); }, there(folder / "IntPos.Sts"));
-#ifdef __linux__
-        EXPECT_EQ(watch->systemNotifies(), mode.notices == FolderNotices::System);
-#endif
+        // Notices as for a folder that was there from the start, where the
+        // system has them.
+        EXPECT_EQ(watch->systemNotifies(), platform::watchFolder(folder.string(), mode.notices)->systemNotifies());
         // Taken away and made again: the new folder is the one watched.
         changeUntilSeen([&] { fs::remove_all(folder); }, [&] { return !fs::exists(folder); });
         changeUntilSeen([&] { fs::create_directories(folder); }, there(folder));

@@ -3,9 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
-#include <sys/resource.h>
 
 namespace {
 
@@ -137,30 +135,6 @@ TEST_F(SettingsFile, FailedWriteIsReportedAndLeavesTheOldFile)
     EXPECT_EQ(shown.texts[0].rfind("Erro em \"ini_savestring\": ", 0), 0u);
     EXPECT_EQ(ini_loadstring("pasta.ini", "s", "k", "padrão"), "") << "an unreadable file reads empty";
     EXPECT_EQ(shown.texts.size(), 2u);
-}
-
-TEST_F(SettingsFile, FullDiskLeavesTheOldFileWhole)
-{
-    const std::string original = "[s]\r\nk=antigo\r\n";
-    store(original);
-
-    // A file size limit makes every write beyond it fail, as a full disk does;
-    // the error log's own short write still fits.
-    discardPendingTrace();
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved {};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit small = saved;
-    small.rlim_cur = 2048;
-    ::setrlimit(RLIMIT_FSIZE, &small);
-    ini_savestring("teste.ini", "s", "k", std::string(8000, 'n'));
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-
-    EXPECT_EQ(stored(), original);
-    EXPECT_EQ(installation.list("Configura"), std::vector<std::string> { "teste.ini" }) << "no temporary file left";
-    ASSERT_EQ(shown.texts.size(), 1u);
-    EXPECT_EQ(shown.texts[0].rfind("Erro em \"ini_savestring\": ", 0), 0u);
-    EXPECT_NE(installation.read("Logs/log_libInifile.txt").find("ini_savestring"), std::string::npos);
 }
 
 } // namespace

@@ -48,7 +48,7 @@ TEST(TextUtilities, CopyAndDeleteByCharacterRange)
     }
 }
 
-TEST(TextUtilities, CaseMappingFollowsUnicodeWithoutLanguageRules)
+TEST(TextUtilities, CaseMappingHasNoLanguageRules)
 {
     EXPECT_EQ(str_upper("ação"), "AÇÃO");
     EXPECT_EQ(str_upper("straße"), "STRASSE");

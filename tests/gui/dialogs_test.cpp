@@ -1,4 +1,6 @@
 #include "framework/libDialogs.h"
+#include "framework/libInterface.h"
+#include "framework/libInterfaceTheme.h"
 #include "framework/liblog.h"
 #include "platform/lcl/stdCtrls.h"
 #include "support/modalWindows.h"
@@ -136,6 +138,30 @@ TEST_F(Dialogs, PromptsShowTheDefaultAndReturnWhatWasTyped)
     });
     EXPECT_TRUE(dlg_inputpassword("Senha", "Senha:", "", text));
     EXPECT_EQ(text, "1234");
+}
+
+// A payment library's question brings its hints on lines of their own: the
+// field still shows whole above the buttons, in the fonts the window wears.
+TEST_F(Dialogs, APromptOfSeveralLinesKeepsItsFieldInSight)
+{
+    int_hookscreen(int_processtheme());
+    QRect field;
+    QRect buttons;
+    answers.then([&](QWidget* window) {
+        const QWidget* edit = window->findChild<QWidget*>(QStringLiteral("ctinput"));
+        field = QRect(edit->mapTo(window, QPoint()), edit->size());
+        for (const QWidget* button : window->findChildren<QWidget*>(QRegularExpression(QStringLiteral("^bt(ok|cancelar)$"))))
+            buttons |= QRect(button->mapTo(window, QPoint()), button->size());
+        pressKey(window, Qt::Key_Escape);
+    });
+    std::string text;
+    dlg_inputstring("Informação Solicitada",
+        "Selecione a forma de pagamento\r\n1 - A vista\r\n2 - Parcelado pela loja\r\n3 - Parcelado pelo "
+        "emissor\r\n(digite o número da opção)",
+        "", text);
+    ASSERT_FALSE(buttons.isEmpty());
+    EXPECT_GE(field.height(), 18);
+    EXPECT_LE(field.bottom(), buttons.top()) << "the buttons cover the field";
 }
 
 TEST_F(Dialogs, InvalidNumbersShowAnErrorNamingThePromptAndKeepTheDefault)

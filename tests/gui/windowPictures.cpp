@@ -166,6 +166,13 @@ void prompts(ModalAnswers& answers)
     dlg_inputinteger("PARCELAS", "Quantidade de parcelas:", 1, number);
     answers.then(saveThen(QStringLiteral("prompt-string"), Qt::Key_Return));
     dlg_inputstring("CLIENTE", "Nome do cliente:", "Maria da Conceição", text);
+    // A payment library's question comes with its hints on lines of their
+    // own; the field stays in sight under them.
+    answers.then(saveThen(QStringLiteral("prompt-lines"), Qt::Key_Return, QStringLiteral("2")));
+    dlg_inputstring("INFORMAÇÃO SOLICITADA",
+        "Selecione a forma de pagamento\r\n1 - A vista\r\n2 - Parcelado pela loja\r\n3 - Parcelado pelo "
+        "emissor\r\n(digite o número da opção)",
+        "", text);
     answers.then(saveThen(QStringLiteral("prompt-password"), Qt::Key_Return, QStringLiteral("1234")));
     dlg_inputpassword("SENHA", "Digite a senha do supervisor:", "", text);
     answers.then(saveThen(QStringLiteral("prompt-combo"), Qt::Key_Return));
@@ -197,7 +204,7 @@ void builtWindows(ModalAnswers& answers)
     progress.prg_finish();
 }
 
-constexpr int picturesPerStyle = 19;
+constexpr int picturesPerStyle = 20;
 
 } // namespace
 

@@ -6,9 +6,7 @@
 #include "support/testInstallation.h"
 
 #include <gtest/gtest.h>
-
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
@@ -270,13 +268,13 @@ TEST(CliSiTefClient, SecretsAreAskedMaskedAndReachOnlyTheLibrary)
     EXPECT_EQ(sent, (std::vector<std::string> { "739146", "86421357", "1234" }));
 
     std::vector<std::string> masked;
-    for (const std::string_view line : splitLines(session.installation.read("Logs/teftarvik_cliente.log"))) {
-        const QJsonObject entry = QJsonDocument::fromJson(QByteArray(line.data(), line.size())).object();
-        if (entry.value(QStringLiteral("call")).toString() != QStringLiteral("SendParameter"))
+    const std::string journal = session.installation.read("Logs/teftarvik_cliente.log");
+    for (const std::string_view line : splitLines(journal)) {
+        const nlohmann::json entry = nlohmann::json::parse(line);
+        if (entry.value("call", "") != "SendParameter")
             continue;
-        const QJsonObject args = entry.value(QStringLiteral("args")).toObject();
-        masked.push_back(std::to_string(args.value(QStringLiteral("answerLength")).toInt())
-            + (args.value(QStringLiteral("masked")).toBool() ? " masked" : ""));
+        const nlohmann::json& args = entry.at("args");
+        masked.push_back(std::to_string(args.value("answerLength", 0)) + (args.value("masked", false) ? " masked" : ""));
     }
     EXPECT_EQ(masked, (std::vector<std::string> { "2 masked", "6 masked", "8 masked", "4" }));
     for (const auto& file : std::filesystem::recursive_directory_iterator(session.installation.base())) {

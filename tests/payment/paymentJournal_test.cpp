@@ -8,9 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 
@@ -71,24 +69,23 @@ protected:
 
     std::string text() const { return installation.read("Logs/teftarvik_cliente.log"); }
 
-    std::vector<QJsonObject> lines() const
+    // Each line read back by a parser that shares nothing with the writer.
+    std::vector<nlohmann::json> lines() const
     {
-        std::vector<QJsonObject> entries;
+        std::vector<nlohmann::json> entries;
         const std::string journal = text();
         for (const std::string_view line : splitLines(journal)) {
-            QJsonParseError error {};
-            const QJsonDocument document
-                = QJsonDocument::fromJson(QByteArray(line.data(), static_cast<qsizetype>(line.size())), &error);
-            EXPECT_EQ(error.error, QJsonParseError::NoError) << line;
-            entries.push_back(document.object());
+            nlohmann::json entry = nlohmann::json::parse(line, nullptr, false);
+            EXPECT_FALSE(entry.is_discarded()) << line;
+            entries.push_back(std::move(entry));
         }
         return entries;
     }
 };
 
-std::string compact(const QJsonValue& value)
+std::string compact(const nlohmann::json& value)
 {
-    return QJsonDocument(QJsonArray { value }).toJson(QJsonDocument::Compact).toStdString();
+    return nlohmann::json::array({ value }).dump();
 }
 
 TEST_F(Journal, WritesOneLinePerCallWithItsArgumentsAndResult)
@@ -134,14 +131,14 @@ TEST_F(Journal, WritesOneLinePerCallWithItsArgumentsAndResult)
         { "ListOperators", "[{}]", R"([["VIVO","TIM"]])" },
         { "ListProducts", R"([{"operator":"VIVO"}])", R"([["VIVO 10"]])" },
     };
-    const std::vector<QJsonObject> entries = lines();
+    const std::vector<nlohmann::json> entries = lines();
     ASSERT_EQ(entries.size(), std::size(expected));
     for (size_t index = 0; index < entries.size(); ++index) {
         SCOPED_TRACE(expected[index].call);
-        EXPECT_EQ(entries[index].value(QStringLiteral("time")).toString(), QStringLiteral("2026-03-05T14:05:09.000"));
-        EXPECT_EQ(entries[index].value(QStringLiteral("call")).toString().toStdString(), expected[index].call);
-        EXPECT_EQ(compact(entries[index].value(QStringLiteral("args"))), expected[index].args);
-        EXPECT_EQ(compact(entries[index].value(QStringLiteral("result"))), expected[index].result);
+        EXPECT_EQ(entries[index].value("time", ""), "2026-03-05T14:05:09.000");
+        EXPECT_EQ(entries[index].value("call", ""), expected[index].call);
+        EXPECT_EQ(compact(entries[index].at("args")), expected[index].args);
+        EXPECT_EQ(compact(entries[index].at("result")), expected[index].result);
     }
     EXPECT_EQ(text().substr(0, 9), "{\"time\":\"");
 }
@@ -173,10 +170,10 @@ TEST_F(Journal, RecordsAFailureAndPassesItOn)
         EXPECT_STREQ(error.what(), "provedor fora do ar");
     }
     EXPECT_THROW(client.Iterate(), PaymentError);
-    const std::vector<QJsonObject> entries = lines();
+    const std::vector<nlohmann::json> entries = lines();
     ASSERT_EQ(entries.size(), 2u);
-    for (const QJsonObject& entry : entries)
-        EXPECT_EQ(compact(entry.value(QStringLiteral("result"))), R"([{"throw":"provedor fora do ar"}])");
+    for (const nlohmann::json& entry : entries)
+        EXPECT_EQ(compact(entry.at("result")), R"([{"throw":"provedor fora do ar"}])");
 }
 
 TEST_F(Journal, IterateResultsReadBackAsScenarioResponses)
@@ -191,9 +188,9 @@ TEST_F(Journal, IterateResultsReadBackAsScenarioResponses)
     response.approved = ApprovedResponse { "A1", "CLIENTE\r\nLINHA", "LOJA", "ADQ", "VISA", "", 123, "000123", 1 };
     client.Iterate();
 
-    const QJsonObject result = lines().at(0).value(QStringLiteral("result")).toObject();
-    const QJsonObject scenario { { QStringLiteral("iterate"), QJsonArray { result } } };
-    const Scenario parsed = parseScenario(QJsonDocument(scenario).toJson().toStdString());
+    const nlohmann::json result = lines().at(0).at("result");
+    const nlohmann::json scenario = { { "iterate", nlohmann::json::array({ result }) } };
+    const Scenario parsed = parseScenario(scenario.dump(4));
     const IterationResponse& back = parsed.responsesFor(Operation::PayDebit)->at(0).response;
     EXPECT_EQ(responseToJson(back), responseToJson(response));
     EXPECT_EQ(back.approved->customerReceipt, "CLIENTE\r\nLINHA");
@@ -215,12 +212,8 @@ TEST_F(Journal, ATornLastLineStaysApartFromTheNextEntries)
     EXPECT_EQ(journal.back(), '\n');
     const std::vector<std::string_view> rows = splitLines(journal);
     ASSERT_EQ(rows.size(), 4u);
-    EXPECT_EQ(
-        QJsonDocument::fromJson(QByteArray::fromStdString(std::string(rows[2]))).object().value(QStringLiteral("call")),
-        QStringLiteral("ConfirmPayment"));
-    EXPECT_EQ(
-        QJsonDocument::fromJson(QByteArray::fromStdString(std::string(rows[3]))).object().value(QStringLiteral("call")),
-        QStringLiteral("UndoPayment"));
+    EXPECT_EQ(nlohmann::json::parse(rows[2]).value("call", ""), "ConfirmPayment");
+    EXPECT_EQ(nlohmann::json::parse(rows[3]).value("call", ""), "UndoPayment");
 }
 
 // Runs of the terminal in several processes journal at once; long entries
@@ -245,15 +238,10 @@ TEST_F(Journal, EntriesOfProcessesWritingAtOnceStayWholeLines)
         return true;
     });
 
-    const std::vector<QJsonObject> entries = lines();
+    const std::vector<nlohmann::json> entries = lines();
     ASSERT_EQ(entries.size(), static_cast<size_t>(runs * entriesPerRun));
-    for (const QJsonObject& entry : entries)
-        EXPECT_EQ(entry.value(QStringLiteral("result"))
-                      .toObject()
-                      .value(QStringLiteral("approved"))
-                      .toObject()
-                      .value(QStringLiteral("customerReceipt")),
-            QString(receiptSize, QLatin1Char('C')));
+    for (const nlohmann::json& entry : entries)
+        EXPECT_EQ(entry.at("result").at("approved").value("customerReceipt", ""), std::string(receiptSize, 'C'));
 }
 
 TEST_F(Journal, MovesAFullJournalAsideAndSurvivesAnUnwritableOne)

@@ -3,11 +3,16 @@
 #include "managerMessage.h"
 #include "payment/strictJson.h"
 
-#include <QFile>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 
 namespace standin {
 namespace {
 
+using payment::Json;
 using payment::StrictJson;
 
 [[noreturn]] void fail(const std::string& where, const std::string& problem)
@@ -15,70 +20,68 @@ using payment::StrictJson;
     StrictJson::fail(where, problem);
 }
 
-std::string text(const QJsonValue& value, const std::string& where)
+std::string text(const Json& value, const std::string& where)
 {
     return StrictJson::text(value, where);
 }
 
-int milliseconds(const QJsonValue& value, const std::string& where)
+int milliseconds(const Json& value, const std::string& where)
 {
-    if (!value.isDouble() || value.toDouble() < 0 || value.toDouble() > 3'600'000)
+    if (!value.is_number() || value.get<double>() < 0 || value.get<double>() > 3'600'000)
         fail(where, "deve ser um número de milissegundos");
-    return value.toInt();
+    // A timer takes whole milliseconds: a fraction reads as none at all.
+    const double number = value.get<double>();
+    return number == std::floor(number) ? static_cast<int>(number) : 0;
 }
 
-bool flag(const QJsonValue& value, const std::string& where)
+bool flag(const Json& value, const std::string& where)
 {
     return StrictJson::boolean(value, where);
 }
 
-ScriptedLines lines(const QJsonValue& value, const std::string& where)
+ScriptedLines lines(const Json& value, const std::string& where)
 {
     ScriptedLines read;
-    if (value.isBool() && !value.toBool()) {
+    if (value.is_boolean() && !value.get<bool>()) {
         read.leftOut = true;
         return read;
     }
-    if (!value.isArray())
+    if (!value.is_array())
         fail(where, "deve ser uma lista de linhas ou false");
-    const QJsonArray list = value.toArray();
-    for (qsizetype index = 0; index < list.size(); ++index)
-        read.lines.push_back(text(list.at(index), StrictJson::element(where, index)));
+    for (std::size_t index = 0; index < value.size(); ++index)
+        read.lines.push_back(text(value[index], StrictJson::element(where, index)));
     read.given = true;
     return read;
 }
 
-std::string fieldName(const QString& name, const std::string& where)
+std::string fieldName(const std::string& field, const std::string& where)
 {
-    const std::string field = name.toStdString();
     if (!isFieldName(field))
         fail(where, "\"" + field + "\" não é um campo NNN-NNN");
     return field;
 }
 
-std::vector<std::string> omitted(const QJsonValue& value, const std::string& where)
+std::vector<std::string> omitted(const Json& value, const std::string& where)
 {
-    if (!value.isArray())
+    if (!value.is_array())
         fail(where, "deve ser uma lista de campos");
     std::vector<std::string> names;
-    const QJsonArray list = value.toArray();
-    for (qsizetype index = 0; index < list.size(); ++index) {
+    for (std::size_t index = 0; index < value.size(); ++index) {
         const std::string path = StrictJson::element(where, index);
-        if (!list.at(index).isString())
+        if (!value[index].is_string())
             fail(path, "deve ser um campo NNN-NNN");
-        names.push_back(fieldName(list.at(index).toString(), path));
+        names.push_back(fieldName(value[index].get<std::string>(), path));
     }
     return names;
 }
 
-std::vector<std::pair<std::string, std::string>> fields(const QJsonValue& value, const std::string& where)
+std::vector<std::pair<std::string, std::string>> fields(const Json& value, const std::string& where)
 {
-    if (!value.isObject())
+    if (!value.is_object())
         fail(where, "deve ser um objeto de campos");
     std::vector<std::pair<std::string, std::string>> read;
-    const QJsonObject json = value.toObject();
-    for (auto field = json.begin(); field != json.end(); ++field) {
-        const std::string path = StrictJson::member(where, field.key().toStdString());
+    for (auto field = value.begin(); field != value.end(); ++field) {
+        const std::string path = StrictJson::member(where, field.key());
         const std::string name = fieldName(field.key(), path);
         // The response always ends in "999-999 = 0"; "omit" leaves it out.
         if (name == "999-999")
@@ -88,16 +91,15 @@ std::vector<std::pair<std::string, std::string>> fields(const QJsonValue& value,
     return read;
 }
 
-ScriptedAnswer readAnswer(const QJsonValue& value, const std::string& where)
+ScriptedAnswer readAnswer(const Json& value, const std::string& where)
 {
-    if (!value.isObject())
+    if (!value.is_object())
         fail(where, "deve ser um objeto");
     ScriptedAnswer answer;
-    const QJsonObject json = value.toObject();
-    for (auto entry = json.begin(); entry != json.end(); ++entry) {
-        const std::string name = entry.key().toStdString();
+    for (auto entry = value.begin(); entry != value.end(); ++entry) {
+        const std::string& name = entry.key();
         const std::string path = StrictJson::member(where, name);
-        const QJsonValue given = entry.value();
+        const Json& given = entry.value();
         if (name == "acknowledge")
             answer.acknowledge = flag(given, path);
         else if (name == "acknowledgeAfter")
@@ -149,18 +151,22 @@ ScriptedAnswer readAnswer(const QJsonValue& value, const std::string& where)
 
 Script readScript(std::string_view json)
 {
-    const QJsonDocument document = payment::parseStrictJson(json);
-    if (!document.isObject())
+    const Json root = payment::parseStrictJson(json);
+    if (!root.is_object())
         throw ScriptError("o roteiro deve ser um objeto JSON");
     Script script;
-    const QJsonObject root = document.object();
     for (auto entry = root.begin(); entry != root.end(); ++entry) {
-        const std::string operation = entry.key().toUpper().toStdString();
-        if (!entry.value().isArray())
+        // Operations are the protocol's ASCII names, in either letter case.
+        std::string operation = entry.key();
+        for (char& letter : operation) {
+            if (letter >= 'a' && letter <= 'z')
+                letter = static_cast<char>(letter - 'a' + 'A');
+        }
+        if (!entry.value().is_array())
             fail(operation, "deve ser uma lista de respostas");
-        const QJsonArray list = entry.value().toArray();
-        for (qsizetype index = 0; index < list.size(); ++index)
-            script.answers[operation].push_back(readAnswer(list.at(index), StrictJson::element(operation, index)));
+        const Json& list = entry.value();
+        for (std::size_t index = 0; index < list.size(); ++index)
+            script.answers[operation].push_back(readAnswer(list[index], StrictJson::element(operation, index)));
     }
     return script;
 }
@@ -178,11 +184,11 @@ Script parseScript(std::string_view json)
 
 Script loadScript(const std::string& path)
 {
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly))
-        throw ScriptError("Não foi possível ler o roteiro \"" + path + "\": " + file.errorString().toStdString());
-    const QByteArray bytes = file.readAll();
-    return parseScript(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        throw ScriptError("Não foi possível ler o roteiro \"" + path + "\": " + std::strerror(errno));
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return parseScript(bytes);
 }
 
 } // namespace standin

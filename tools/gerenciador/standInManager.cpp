@@ -2,10 +2,9 @@
 
 #include "managerFiles.h"
 #include "managerResponse.h"
+#include "payment/jsonText.h"
 
 #include <QDateTime>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -146,13 +145,13 @@ void StandInManager::record(const Message& request, const std::string& fault) co
 {
     if (registerPath_.empty())
         return;
-    QJsonObject fields;
+    payment::Json fields = payment::Json::object();
     for (const Message::Field& field : request.fields())
-        fields.insert(QString::fromStdString(field.name), QString::fromStdString(field.value));
+        fields[field.name] = field.value;
     // Not a field name, so that no request field can hide it.
     if (!fault.empty())
-        fields.insert(QStringLiteral("falha"), QString::fromStdString(fault));
-    appendLine(registerPath_, QJsonDocument(fields).toJson(QJsonDocument::Compact).toStdString());
+        fields["falha"] = fault;
+    appendLine(registerPath_, payment::compactJson(fields));
 }
 
 ScriptedAnswer StandInManager::nextAnswer(const std::string& operation)
@@ -277,7 +276,8 @@ void StandInManager::writeResponse(const Message& response, const ScriptedAnswer
         // Held from before it is in place, as a writer still busy with it
         // would: the point of sale must try again. The lock goes with the
         // last copy of the file, when the timer has run.
-        auto held = std::make_shared<OpenFile>(handOverLocked(responseFolder_, spelled(responseName, answer), response.bytes()));
+        auto held = std::make_shared<OpenFile>(
+            handOverLocked(responseFolder_, spelled(responseName, answer), response.bytes()));
         QTimer::singleShot(answer.lockFor, this, [held] {});
     } else {
         handOver(responseFolder_, spelled(responseName, answer), response.bytes());

@@ -1,9 +1,9 @@
 // teftarvik_clisitef32: the terminal's helper for a 32-bit interactive TEF
 // library, which a 64-bit program cannot load. The terminal starts it beside
-// itself with its end of a socket pair as descriptor 3; the helper loads the library the terminal names and
-// calls it for the terminal, one request at a time (helperFrames.h). It ends
-// at the end of the channel. Standard C++ and POSIX only: it links none of
-// the terminal's 64-bit libraries.
+// itself with its end of a socket pair as descriptor 3; the helper loads the
+// library the terminal names and calls it for the terminal, one request at
+// a time (helperFrames.h). It ends at the end of the channel. Standard C++
+// and POSIX only: it links none of the terminal's 64-bit libraries.
 
 #include "helperFrames.h"
 #include "helperRoutines.h"
