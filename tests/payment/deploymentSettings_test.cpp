@@ -124,7 +124,7 @@ TEST_F(Deployment, ABadScenarioFailsEveryCallWithItsReason)
     installation.write("Configura/caixa.json", R"({"codes": {"PayDebit": "zero"}})");
     const std::unique_ptr<PaymentClient> client = createClient(loadDeploymentSettings());
 
-    const std::string reason = "Cenário do simulador \"" + installation.path("Configura/caixa.json")
+    const std::string reason = "Cenário do simulador \"" + installation.folderPath("Configura") + "caixa.json"
         + "\" inválido: codes.PayDebit: deve ser um código (número inteiro) ou {\"throw\": \"mensagem\"}";
     for (int call = 0; call < 2; ++call) {
         try {

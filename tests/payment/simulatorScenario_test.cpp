@@ -182,7 +182,7 @@ TEST(SimulatorScenario, FilesAreFoundInTheConfigurationFolder)
     TestInstallation installation;
     installation.write("Configura/caixa.json", "\xEF\xBB\xBF{\"operators\": [\"UM\"]}");
 
-    EXPECT_EQ(scenarioPath("caixa.json"), installation.path("Configura/caixa.json"));
+    EXPECT_EQ(scenarioPath("caixa.json"), installation.folderPath("Configura") + "caixa.json");
     EXPECT_EQ(scenarioPath(installation.path("Configura/caixa.json")), installation.path("Configura/caixa.json"));
     EXPECT_EQ(loadScenario(scenarioPath("caixa.json")).operators, std::vector<std::string> { "UM" });
 
@@ -194,7 +194,7 @@ TEST(SimulatorScenario, FilesAreFoundInTheConfigurationFolder)
         ADD_FAILURE() << "no error";
     } catch (const ScenarioError& error) {
         EXPECT_EQ(std::string(error.what()),
-            "Cenário do simulador não encontrado: \"" + installation.path("Configura/ausente.json") + "\"");
+            "Cenário do simulador não encontrado: \"" + installation.folderPath("Configura") + "ausente.json" + "\"");
     }
 
     installation.write("Configura/ruim.json", R"({"codes": {"Pagar": 0}})");
@@ -204,7 +204,7 @@ TEST(SimulatorScenario, FilesAreFoundInTheConfigurationFolder)
         ADD_FAILURE() << "no error";
     } catch (const ScenarioError& error) {
         EXPECT_EQ(std::string(error.what()),
-            "Cenário do simulador \"" + installation.path("Configura/ruim.json")
+            "Cenário do simulador \"" + installation.folderPath("Configura") + "ruim.json"
                 + "\" inválido: codes.Pagar: operação desconhecida \"Pagar\"");
     }
 }

@@ -16,8 +16,21 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+
+std::string latest;
+
+} // namespace
+
+const std::string& TestInstallation::latestBase()
+{
+    return latest;
+}
+
 TestInstallation::TestInstallation()
 {
+    if (const char* shared = std::getenv(sharedBaseVariable))
+        base_ = shared;
     // A name of its own, made the same way on every system (Windows has no
     // mkdtemp); written with '/', which Windows takes as well.
     std::random_device random;
@@ -28,6 +41,7 @@ TestInstallation::TestInstallation()
     }
     if (base_.empty())
         throw std::runtime_error("cannot create a temporary folder");
+    latest = base_;
     file_setprogramfile(base_ + "bin/teftarvik");
     file_initfolders();
 }

@@ -25,6 +25,13 @@ public:
     // Names of the entries of a folder of the installation, sorted.
     std::vector<std::string> list(const std::string& relativeFolder) const;
 
+    // The environment variable that hands a test's installation to the
+    // processes it starts (tests/payment/childProcesses.h), which then make
+    // none of their own.
+    static constexpr const char* sharedBaseVariable = "TEF_TEST_INSTALLATION";
+    // The base of the installation made last in this process.
+    static const std::string& latestBase();
+
 private:
     std::string base_;
 };
