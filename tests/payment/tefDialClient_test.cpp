@@ -129,7 +129,12 @@ private:
             std::this_thread::sleep_for(2ms);
             if (!std::filesystem::exists(request))
                 continue;
+            // On Windows a request the client holds (taking it back) can be
+            // neither opened nor removed: the manager looks again, as at a
+            // locked file.
             std::ifstream file(request, std::ios::binary);
+            if (!file)
+                continue;
             const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
             file.close();
             const Taken taken { fieldOf(bytes, "000-000"), fieldOf(bytes, "001-000"), bytes };
@@ -137,9 +142,12 @@ private:
                 const std::lock_guard lock(mutex_);
                 if (untaken_.count(taken.identification))
                     continue;
+                // Nor can it be removed then: it stays the client's.
+                std::error_code held;
+                if (!std::filesystem::remove(request, held))
+                    continue;
                 taken_.push_back(taken);
             }
-            std::filesystem::remove(request);
             answer_(*this, taken);
         }
     }
@@ -373,7 +381,14 @@ TEST(TefDialClientRun, UndoOfADeadRunCountsOnlyWhenTheManagerTookIt)
         if (entry.readAsTheStartBegins) {
             lateManager = std::thread([&] {
                 std::this_thread::sleep_for(300ms);
-                std::filesystem::remove(folders.requestFolder + "/IntPos.001");
+                // On Windows the client may hold it for a moment: the
+                // manager tries again, as at any locked file.
+                std::error_code held;
+                for (int attempt = 0; attempt < 200; ++attempt) {
+                    if (std::filesystem::remove(folders.requestFolder + "/IntPos.001", held) || !held)
+                        break;
+                    std::this_thread::sleep_for(5ms);
+                }
                 manager.handOver("IntPos.Sts", acknowledgement(undo));
             });
         }
