@@ -17,6 +17,12 @@ public:
     ManagerProcess(const ManagerProcess&) = delete;
     ManagerProcess& operator=(const ManagerProcess&) = delete;
 
+    // Sends it the system's end request: SIGTERM on POSIX, Ctrl+Break to its
+    // process group on Windows, which reaches it only through a console the
+    // two share (under Wine in our CI, where the tests have none, it does
+    // not: the test of ending runs on POSIX only).
+    void askToEnd();
+
     // Waits for it to end, for up to the limit; its exit code, or -1 when it
     // still runs.
     int waitForExit(std::chrono::milliseconds limit);

@@ -39,6 +39,11 @@ ManagerProcess::ManagerProcess(
         throw std::runtime_error("cannot start " + program);
 }
 
+void ManagerProcess::askToEnd()
+{
+    ::kill(running_->child, SIGTERM);
+}
+
 int ManagerProcess::waitForExit(std::chrono::milliseconds limit)
 {
     for (auto until = std::chrono::steady_clock::now() + limit;;) {

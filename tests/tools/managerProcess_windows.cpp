@@ -72,6 +72,11 @@ ManagerProcess::ManagerProcess(
     ::CloseHandle(running_->process.hThread);
 }
 
+void ManagerProcess::askToEnd()
+{
+    ::GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, running_->process.dwProcessId);
+}
+
 int ManagerProcess::waitForExit(std::chrono::milliseconds limit)
 {
     if (::WaitForSingleObject(running_->process.hProcess, static_cast<DWORD>(limit.count())) != WAIT_OBJECT_0)

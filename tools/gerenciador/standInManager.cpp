@@ -55,9 +55,9 @@ bool answersWithResponse(const std::string& operation)
 // A whole number field of the request; 0 when it holds none.
 std::int64_t wholeNumber(const std::string& text)
 {
-    std::int64_t cents = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), cents);
-    return error == std::errc() && end == text.data() + text.size() ? cents : 0;
+    std::int64_t number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    return error == std::errc() && end == text.data() + text.size() ? number : 0;
 }
 
 // "ddMMyyyy" and "HHmmss" of the local time now, as the approvals carry it.
