@@ -114,6 +114,16 @@ template <typename Step> DWORD retriedWhileShared(Step step)
     return error;
 }
 
+// A file removed while another handle of it is open stays until that one
+// closes and refuses every open meanwhile, even one for its attributes
+// alone, which access rules let through: gone at the next look.
+bool isBeingRemoved(const std::string& path)
+{
+    const OpenFile file = opened(::CreateFileW(wide(path).c_str(), FILE_READ_ATTRIBUTES,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr));
+    return !file.handle().valid() && ::GetLastError() == ERROR_ACCESS_DENIED;
+}
+
 OpenFile openForWriting(const std::string& path, DWORD access, DWORD sharing, DWORD disposition)
 {
     OpenFile file;
@@ -244,8 +254,7 @@ HandedFile readHanded(const std::string& path)
         const DWORD error = ::GetLastError();
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
             return {};
-        // Denied while its remover still holds it: gone at the next look.
-        if (isSharingFailure(error) || error == ERROR_ACCESS_DENIED)
+        if (isSharingFailure(error) || (error == ERROR_ACCESS_DENIED && isBeingRemoved(path)))
             return { HandedState::Held, {} };
         fail("Não foi possível ler o arquivo", path, error);
     }
