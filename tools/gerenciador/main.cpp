@@ -30,7 +30,7 @@ int main(int argc, char* argv[])
     try {
         const standin::Script script
             = arguments.size() >= 4 && !arguments[3].empty() ? standin::loadScript(arguments[3]) : standin::Script {};
-        // Windows only for a script that waits for the cashier: every other
+        // A window only for a script that waits for the cashier: every other
         // run starts at once and needs no display.
         std::unique_ptr<standin::CashierWindow> cashierWindow
             = standin::needsCashierWindow(script) ? standin::openCashierWindow(argc, argv) : nullptr;
