@@ -1,13 +1,9 @@
 #include "managerFiles.h"
 
+#include "managerProcess.h"
 #include "support/testInstallation.h"
 
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace standin {
 namespace {
@@ -24,20 +20,17 @@ TEST(StandInFiles, FindsNamesInAnyLetterCase)
     EXPECT_FALSE(findEntry(folder.path("NONE"), "IntPos.001"));
 }
 
-TEST(StandInFiles, HandsOverWholeUnderItsNameOpenToTheGroup)
+TEST(StandInFiles, HandsOverWholeUnderItsNameReplacingWhatWasThere)
 {
     TestInstallation folder;
     makeFolders(folder.path("TEF/RESP"));
-    // What an earlier writer left under the temporary name is replaced.
+    // What an earlier writer left under the temporary name is replaced, and
+    // so is an answer the other side has not taken.
     folder.write("TEF/RESP/IntPos.tmp", "half");
-    const mode_t previous = ::umask(077);
+    folder.write("TEF/RESP/IntPos.001", "an older answer that was longer");
     handOver(folder.path("TEF/RESP"), "IntPos.001", "000-000 = CRT\r\n");
-    ::umask(previous);
     EXPECT_EQ(folder.list("TEF/RESP"), (std::vector<std::string> { "IntPos.001" }));
     EXPECT_EQ(folder.read("TEF/RESP/IntPos.001"), "000-000 = CRT\r\n");
-    struct stat status { };
-    ASSERT_EQ(::stat(folder.path("TEF/RESP/IntPos.001").c_str(), &status), 0);
-    EXPECT_EQ(status.st_mode & 0777, 0660U);
 }
 
 TEST(StandInFiles, AFileHeldByItsWriterIsReadOnlyOnceLetGo)
@@ -61,15 +54,20 @@ TEST(StandInFiles, AFileWrittenInPlaceGrowsInTheSameFile)
     makeFolders(folder.path("RESP"));
     const std::string path = folder.path("RESP/IntPos.001");
     InPlaceFile file(folder.path("RESP"), "IntPos.001", "first\r\n");
-    EXPECT_EQ(folder.read("RESP/IntPos.001"), "first\r\n");
-    struct stat before { };
-    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    const unsigned long long before = fileIdentity(path);
+    ASSERT_NE(before, 0U);
     file.finish("rest\r\n");
     EXPECT_EQ(folder.read("RESP/IntPos.001"), "first\r\nrest\r\n");
-    struct stat after { };
-    ASSERT_EQ(::stat(path.c_str(), &after), 0);
-    EXPECT_EQ(before.st_ino, after.st_ino) << "never a rename";
+    EXPECT_EQ(fileIdentity(path), before) << "never a rename";
     EXPECT_EQ(folder.list("RESP"), (std::vector<std::string> { "IntPos.001" }));
+}
+
+TEST(StandInFiles, AppendsWholeLinesToAFileMadeWhenMissing)
+{
+    TestInstallation folder;
+    appendLine(folder.path("requisicoes.log"), R"({"000-000":"ATV"})");
+    appendLine(folder.path("requisicoes.log"), R"({"000-000":"CRT"})");
+    EXPECT_EQ(folder.read("requisicoes.log"), "{\"000-000\":\"ATV\"}\n{\"000-000\":\"CRT\"}\n");
 }
 
 } // namespace

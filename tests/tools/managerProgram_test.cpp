@@ -1,18 +1,17 @@
 // The stand-in manager as a program answering its folders, watched from the
 // point of sale's side.
 
+#include "managerLoop.h"
+#include "managerProcess.h"
+#include "standInManager.h"
 #include "support/testInstallation.h"
-
-#include <QProcess>
-#include <QStringList>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <thread>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -25,13 +24,12 @@ protected:
     void start(const std::string& script)
     {
         folder.write("gerenciador.json", script);
-        manager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        manager.start(QStringLiteral(STANDIN_MANAGER_PROGRAM),
-            { QString::fromStdString(folder.path("REQ")), QString::fromStdString(folder.path("RESP")),
-                QString::fromStdString(folder.path("gerenciador.json")),
-                QString::fromStdString(folder.path("requisicoes.log")) });
+        manager.emplace(standInManagerProgram(),
+            std::vector<std::string> { folder.path("REQ"), folder.path("RESP"), folder.path("gerenciador.json"),
+                folder.path("requisicoes.log") },
+            folder.path("saida.txt"));
         // It says so once it watches its folders.
-        ASSERT_TRUE(manager.waitForReadyRead(10000));
+        ASSERT_TRUE(waitFor("saida.txt", [](const std::string& bytes) { return bytes.ends_with("\n"); }));
     }
 
     // As a point of sale hands a request over: whole, by rename.
@@ -53,22 +51,8 @@ protected:
         return false;
     }
 
-    ino_t inode(const std::string& relative) const
-    {
-        struct stat status { };
-        return ::stat(folder.path(relative).c_str(), &status) == 0 ? status.st_ino : 0;
-    }
-
-    void TearDown() override
-    {
-        manager.terminate();
-        if (!manager.waitForFinished(5000))
-            manager.kill();
-        manager.waitForFinished();
-    }
-
     TestInstallation folder;
-    QProcess manager;
+    std::optional<ManagerProcess> manager;
 };
 
 TEST_F(StandInProgram, AResponseWrittenInPlaceComesInTwoWritesToOneFile)
@@ -81,7 +65,7 @@ TEST_F(StandInProgram, AResponseWrittenInPlaceComesInTwoWritesToOneFile)
         return !bytes.empty();
     }));
     const auto firstSeen = std::chrono::steady_clock::now();
-    const ino_t firstFile = inode("RESP/IntPos.001");
+    const unsigned long long firstFile = fileIdentity(folder.path("RESP/IntPos.001"));
     EXPECT_TRUE(first.starts_with("000-000 = CRT\r\n001-000 = 42\r\n")) << first;
     EXPECT_TRUE(first.ends_with("\r\n")) << "whole lines";
     EXPECT_EQ(first.find("999-999"), std::string::npos) << first;
@@ -93,7 +77,7 @@ TEST_F(StandInProgram, AResponseWrittenInPlaceComesInTwoWritesToOneFile)
     }));
     EXPECT_GE(std::chrono::steady_clock::now() - firstSeen, 500ms) << "the rest comes that much later";
     EXPECT_TRUE(whole.starts_with(first)) << "the same file grew";
-    EXPECT_EQ(inode("RESP/IntPos.001"), firstFile);
+    EXPECT_EQ(fileIdentity(folder.path("RESP/IntPos.001")), firstFile);
     EXPECT_GT(whole.size(), first.size() * 3 / 2) << "about half came first";
     EXPECT_TRUE(folder.exists("RESP/IntPos.Sts"));
 }
@@ -122,6 +106,20 @@ TEST_F(StandInProgram, ARequestOutOfTheLayoutIsRecordedWithItsFaultAndNotAnswere
     // An answer would have followed within a look or two.
     std::this_thread::sleep_for(300ms);
     EXPECT_FALSE(folder.exists("RESP/IntPos.Sts"));
+}
+
+TEST(StandInManagerRun, AScriptWaitingForTheCashierIsRefusedWithoutItsWindow)
+{
+    TestInstallation folder;
+    standin::ManagerLoop loop;
+    try {
+        standin::StandInManager manager(folder.path("REQ"), folder.path("RESP"),
+            standin::parseScript(R"({ "ATV": [ {} ], "CRT": [ {}, { "waitForCashier": true } ] })"), {}, loop, nullptr);
+        FAIL() << "taken";
+    } catch (const standin::ScriptError& failure) {
+        EXPECT_NE(std::string(failure.what()).find("waitForCashier"), std::string::npos) << failure.what();
+    }
+    EXPECT_FALSE(folder.exists("REQ")) << "refused before it serves";
 }
 
 } // namespace

@@ -10,47 +10,41 @@
 // took, one JSON object a line; one that breaks the protocol's layout is
 // told on the standard error, recorded with its fault and not answered.
 
+#include "cashierWindow.h"
+#include "endRequest.h"
+#include "managerLoop.h"
 #include "managerScript.h"
+#include "programArguments.h"
 #include "standInManager.h"
 
-#include <QApplication>
-
-#include <csignal>
 #include <cstdio>
-
-namespace {
-
-void endOnSignal(int)
-{
-    QCoreApplication::quit();
-}
-
-} // namespace
+#include <memory>
 
 int main(int argc, char* argv[])
 {
-    // A manager runs without a display too (a server, a test): its window
-    // then goes nowhere.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
-        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    const QStringList arguments = QCoreApplication::arguments();
+    const std::vector<std::string> arguments = standin::programArguments(argc, argv);
     if (arguments.size() < 3 || arguments.size() > 5) {
         std::fprintf(stderr, "Uso: teftarvik_gerenciador PASTA_REQUISICAO PASTA_RESPOSTA [ROTEIRO.json [REGISTRO]]\n");
         return 2;
     }
     try {
-        const standin::Script script = arguments.size() >= 4 && !arguments[3].isEmpty()
-            ? standin::loadScript(arguments[3].toStdString())
-            : standin::Script {};
-        standin::StandInManager manager(arguments[1].toStdString(), arguments[2].toStdString(), script,
-            arguments.size() == 5 ? arguments[4].toStdString() : std::string());
-        std::signal(SIGTERM, endOnSignal);
-        std::signal(SIGINT, endOnSignal);
-        std::printf("Gerenciador simulado atendendo em %s\n", arguments[1].toLocal8Bit().constData());
+        const standin::Script script
+            = arguments.size() >= 4 && !arguments[3].empty() ? standin::loadScript(arguments[3]) : standin::Script {};
+        // A window only for a script that waits for the cashier: every other
+        // run starts at once and needs no display.
+        std::unique_ptr<standin::CashierWindow> cashierWindow
+            = standin::needsCashierWindow(script) ? standin::openCashierWindow(argc, argv) : nullptr;
+        standin::ManagerLoop loop;
+        standin::StandInManager manager(arguments[1], arguments[2], script,
+            arguments.size() == 5 ? arguments[4] : std::string(), loop, cashierWindow.get());
+        standin::watchEndRequests();
+        std::printf("Gerenciador simulado atendendo em %s\n", arguments[1].c_str());
         std::fflush(stdout);
-        return QApplication::exec();
+        loop.run(standin::endRequested, [&] {
+            if (cashierWindow)
+                cashierWindow->pump();
+        });
+        return 0;
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "teftarvik_gerenciador: %s\n", failure.what());
         return 1;

@@ -1,22 +1,29 @@
 #pragma once
 
+#include "platform/systemHandle.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
 
-// The files of the manager's side of the exchange. Every file it makes is
-// open to its group (0660) whatever its umask, since at a shop the point of
-// sale runs as another member of the group. Failures throw
-// std::runtime_error naming the file.
+// The files of the manager's side of the exchange, one implementation per
+// system. On POSIX every file it makes is open to its group (0660) whatever
+// its umask, since at a shop the point of sale runs as another member of the
+// group; on Windows the folders' access list decides. A writer still busy
+// with a file holds an advisory lock on it on POSIX and keeps it open to
+// nobody else on Windows. Failures throw std::runtime_error naming the file.
 
 namespace standin {
 
-// An open file, closed (and so unlocked) with the object.
+// An open file, closed (and so unlocked) with the object. The handle is
+// the system's own, held in the plain value type the platform's interfaces
+// use: a type and nothing of their code, so that the manager stays a peer
+// of the client that shares no file handling with it.
 class OpenFile {
 public:
     OpenFile() = default;
-    explicit OpenFile(int descriptor)
-        : descriptor_(descriptor)
+    explicit OpenFile(platform::SystemHandle handle)
+        : handle_(handle)
     {
     }
     ~OpenFile();
@@ -25,10 +32,12 @@ public:
     OpenFile(const OpenFile&) = delete;
     OpenFile& operator=(const OpenFile&) = delete;
 
-    int descriptor() const { return descriptor_; }
+    platform::SystemHandle handle() const { return handle_; }
 
 private:
-    int descriptor_ = -1;
+    void close();
+
+    platform::SystemHandle handle_;
 };
 
 // Makes the folder and those missing above it.
@@ -39,7 +48,7 @@ void makeFolders(const std::string& folder);
 std::optional<std::string> findEntry(const std::string& folder, std::string_view name);
 
 // A file the other side handed over, read whole unless its writer still
-// holds it (an advisory lock): then it is read again at the next look.
+// holds it: then it is read again at the next look.
 enum class HandedState { Read, Missing, Held };
 struct HandedFile {
     HandedState state = HandedState::Missing;
@@ -50,19 +59,21 @@ HandedFile readHanded(const std::string& path);
 void removeFile(const std::string& path);
 
 // Puts the file in the folder so that the other side never sees part of it:
-// written under a temporary name, flushed to the disk, renamed, and the
-// folder flushed too, so that a power cut cannot take back a file the other
-// side may already have acted on.
+// written under a temporary name, flushed to the disk and renamed, the
+// rename itself made durable, so that a power cut cannot take back a file
+// the other side may already have acted on.
 void handOver(const std::string& folder, std::string_view name, std::string_view bytes);
 
-// The same hand-over, but the file is locked (flock) before it is written
-// and stays locked while the returned file is open, as a writer still busy
-// with it keeps it: the other side must try again.
+// The same hand-over, but the file is held before it is written and stays
+// held while the returned file is open, as a writer still busy with it
+// keeps it: the other side must try again.
 OpenFile handOverLocked(const std::string& folder, std::string_view name, std::string_view bytes);
 
 // A file written straight under its own name, as managers that write in
 // place do: the first part now, the rest later, into the same open file
 // (even if the other side removed it meanwhile, as a real writer would).
+// On Windows the file stays open for writing in between, so that a reader
+// sharing it for reading only meets a sharing violation.
 class InPlaceFile {
 public:
     InPlaceFile(const std::string& folder, std::string_view name, std::string_view firstPart);

@@ -55,19 +55,29 @@ void openToGroup(int descriptor, const std::string& path)
         fail("Não foi possível gravar o arquivo", path, errno);
 }
 
+int descriptorOf(const OpenFile& file)
+{
+    return static_cast<int>(file.handle().value);
+}
+
+OpenFile opened(int descriptor)
+{
+    return OpenFile(platform::SystemHandle { descriptor });
+}
+
 OpenFile openForWriting(const std::string& path, int flags)
 {
-    OpenFile file(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, fileMode));
-    if (file.descriptor() < 0)
+    OpenFile file = opened(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, fileMode));
+    if (!file.handle().valid())
         fail("Não foi possível gravar o arquivo", path, errno);
-    openToGroup(file.descriptor(), path);
+    openToGroup(descriptorOf(file), path);
     return file;
 }
 
 void writeAll(const OpenFile& file, std::string_view bytes, const std::string& path)
 {
     while (!bytes.empty()) {
-        const ssize_t written = ::write(file.descriptor(), bytes.data(), bytes.size());
+        const ssize_t written = ::write(descriptorOf(file), bytes.data(), bytes.size());
         if (written < 0) {
             if (errno == EINTR)
                 continue;
@@ -79,8 +89,8 @@ void writeAll(const OpenFile& file, std::string_view bytes, const std::string& p
 
 void syncFolder(const std::string& folder)
 {
-    const OpenFile opened(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (opened.descriptor() < 0 || ::fsync(opened.descriptor()) != 0)
+    const OpenFile listing = opened(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!listing.handle().valid() || ::fsync(descriptorOf(listing)) != 0)
         fail("Não foi possível gravar na pasta", folder, errno);
 }
 
@@ -93,10 +103,10 @@ OpenFile handOverFile(const std::string& folder, std::string_view name, std::str
     OpenFile file = openForWriting(temporary, O_EXCL);
     // Locked before anything is in it, so that the lock is there the moment
     // the name is.
-    if (locked && ::flock(file.descriptor(), LOCK_EX) != 0)
+    if (locked && ::flock(descriptorOf(file), LOCK_EX) != 0)
         fail("Não foi possível bloquear o arquivo", temporary, errno);
     writeAll(file, bytes, temporary);
-    if (::fsync(file.descriptor()) != 0)
+    if (::fsync(descriptorOf(file)) != 0)
         fail("Não foi possível gravar o arquivo", temporary, errno);
     if (::rename(temporary.c_str(), path.c_str()) != 0)
         fail("Não foi possível gravar o arquivo", path, errno);
@@ -106,23 +116,28 @@ OpenFile handOverFile(const std::string& folder, std::string_view name, std::str
 
 } // namespace
 
+void OpenFile::close()
+{
+    if (handle_.valid())
+        ::close(static_cast<int>(handle_.value));
+    handle_ = {};
+}
+
 OpenFile::~OpenFile()
 {
-    if (descriptor_ >= 0)
-        ::close(descriptor_);
+    close();
 }
 
 OpenFile::OpenFile(OpenFile&& other) noexcept
-    : descriptor_(std::exchange(other.descriptor_, -1))
+    : handle_(std::exchange(other.handle_, {}))
 {
 }
 
 OpenFile& OpenFile::operator=(OpenFile&& other) noexcept
 {
     if (this != &other) {
-        if (descriptor_ >= 0)
-            ::close(descriptor_);
-        descriptor_ = std::exchange(other.descriptor_, -1);
+        close();
+        handle_ = std::exchange(other.handle_, {});
     }
     return *this;
 }
@@ -160,13 +175,13 @@ std::optional<std::string> findEntry(const std::string& folder, std::string_view
 
 HandedFile readHanded(const std::string& path)
 {
-    const OpenFile file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.descriptor() < 0) {
+    const OpenFile file = opened(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.handle().valid()) {
         if (errno == ENOENT)
             return {};
         fail("Não foi possível ler o arquivo", path, errno);
     }
-    if (::flock(file.descriptor(), LOCK_SH | LOCK_NB) != 0) {
+    if (::flock(descriptorOf(file), LOCK_SH | LOCK_NB) != 0) {
         if (errno == EWOULDBLOCK)
             return { HandedState::Held, {} };
         fail("Não foi possível ler o arquivo", path, errno);
@@ -174,7 +189,7 @@ HandedFile readHanded(const std::string& path)
     HandedFile read { HandedState::Read, {} };
     char buffer[4096];
     for (;;) {
-        const ssize_t got = ::read(file.descriptor(), buffer, sizeof buffer);
+        const ssize_t got = ::read(descriptorOf(file), buffer, sizeof buffer);
         if (got < 0) {
             if (errno == EINTR)
                 continue;

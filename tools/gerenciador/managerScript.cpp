@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -184,7 +185,8 @@ Script parseScript(std::string_view json)
 
 Script loadScript(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
+    // UTF-8 whatever the system's code page.
+    std::ifstream file(std::filesystem::path(std::u8string(path.begin(), path.end())), std::ios::binary);
     if (!file)
         throw ScriptError("Não foi possível ler o roteiro \"" + path + "\": " + std::strerror(errno));
     const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());

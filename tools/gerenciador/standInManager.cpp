@@ -4,14 +4,12 @@
 #include "managerResponse.h"
 #include "payment/jsonText.h"
 
-#include <QDateTime>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QVBoxLayout>
-#include <QWidget>
-
+#include <charconv>
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <memory>
+#include <utility>
 
 namespace standin {
 namespace {
@@ -54,57 +52,65 @@ bool answersWithResponse(const std::string& operation)
     return operation == "CRT" || operation == "CNC" || operation == "ADM";
 }
 
-// The window a real manager shows the cashier while it talks to the card:
-// Enter goes on as the card holder would, Escape gives up.
-class CashierWindow : public QWidget {
-public:
-    CashierWindow(const std::string& operation, std::int64_t cents, std::function<void(bool)> done)
-        : done_(std::move(done))
-    {
-        setWindowTitle(QStringLiteral("Gerenciador de Pagamento (simulado)"));
-        auto* layout = new QVBoxLayout(this);
-        const QString amount = QString::number(static_cast<double>(cents) / 100.0, 'f', 2);
-        layout->addWidget(
-            new QLabel((upperCase(operation) == "CNC" ? QStringLiteral("CANCELAMENTO") : QStringLiteral("VENDA"))
-                + QStringLiteral(" R$ ") + amount + QStringLiteral("\n\nInsira ou passe o cartão.\n")
-                + QStringLiteral("Enter aprova, Esc desiste.")));
-        resize(420, 200);
-    }
+// A whole number field of the request; 0 when it holds none.
+std::int64_t wholeNumber(const std::string& text)
+{
+    std::int64_t number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    return error == std::errc() && end == text.data() + text.size() ? number : 0;
+}
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Escape) {
-            const bool agrees = event->key() != Qt::Key_Escape;
-            hide();
-            if (done_)
-                std::exchange(done_, nullptr)(agrees);
-            deleteLater();
-            return;
-        }
-        QWidget::keyPressEvent(event);
-    }
-
-private:
-    std::function<void(bool)> done_;
-};
+// "ddMMyyyy" and "HHmmss" of the local time now, as the approvals carry it.
+std::pair<std::string, std::string> localDateAndTime()
+{
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    // The manager's one thread is the only caller.
+    const std::tm local = *std::localtime(&now);
+    char date[16] {};
+    char time[16] {};
+    std::strftime(date, sizeof date, "%d%m%Y", &local);
+    std::strftime(time, sizeof time, "%H%M%S", &local);
+    return { date, time };
+}
 
 } // namespace
 
-StandInManager::StandInManager(
-    std::string requestFolder, std::string responseFolder, Script script, std::string registerPath)
+bool needsCashierWindow(const Script& script)
+{
+    for (const auto& [operation, answers] : script.answers) {
+        for (const ScriptedAnswer& answer : answers) {
+            if (answer.waitForCashier)
+                return true;
+        }
+    }
+    return false;
+}
+
+StandInManager::StandInManager(std::string requestFolder, std::string responseFolder, Script script,
+    std::string registerPath, ManagerLoop& loop, CashierWindow* cashierWindow)
     : requestFolder_(std::move(requestFolder))
     , responseFolder_(std::move(responseFolder))
     , script_(std::move(script))
     , registerPath_(std::move(registerPath))
+    , loop_(loop)
+    , cashierWindow_(cashierWindow)
     // A new run does not repeat the NSUs of the last one.
-    , sequence_(QDateTime::currentSecsSinceEpoch() % 100000 * 10)
+    , sequence_(
+          std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count()
+          % 100000 * 10)
 {
+    if (needsCashierWindow(script_) && cashierWindow_ == nullptr)
+        throw ScriptError("o roteiro espera o caixa na janela do gerenciador (\"waitForCashier\"), "
+                          "mas este gerenciador foi construído sem janelas");
     makeFolders(requestFolder_);
     makeFolders(responseFolder_);
-    poll_.setInterval(pollMilliseconds);
-    connect(&poll_, &QTimer::timeout, this, &StandInManager::poll);
-    poll_.start();
+    loop_.after(0, [this] { lookAgain(); });
+}
+
+void StandInManager::lookAgain()
+{
+    poll();
+    loop_.after(pollMilliseconds, [this] { lookAgain(); });
 }
 
 void StandInManager::guarded(const std::function<void()>& step)
@@ -171,13 +177,13 @@ void StandInManager::take(const Message& request)
     if (!answer.acknowledge) {
         if (answersWithResponse(operation) && answer.respond && answer.respondAfter > 0) {
             busy_ = true;
-            QTimer::singleShot(answer.respondAfter, this,
-                [this, request, answer] { guarded([&] { respond(request, answer, true); }); });
+            loop_.after(
+                answer.respondAfter, [this, request, answer] { guarded([&] { respond(request, answer, true); }); });
         }
         return;
     }
     busy_ = true;
-    QTimer::singleShot(answer.acknowledgeAfter, this, [this, request, answer, operation] {
+    loop_.after(answer.acknowledgeAfter, [this, request, answer, operation] {
         guarded([&] {
             acknowledge(request, answer);
             if (!answersWithResponse(operation) || !answer.respond) {
@@ -187,8 +193,8 @@ void StandInManager::take(const Message& request)
             if (answer.waitForCashier)
                 askCashier(request, answer);
             else
-                QTimer::singleShot(answer.respondAfter, this,
-                    [this, request, answer] { guarded([&] { respond(request, answer, true); }); });
+                loop_.after(
+                    answer.respondAfter, [this, request, answer] { guarded([&] { respond(request, answer, true); }); });
         });
     });
 }
@@ -202,20 +208,14 @@ void StandInManager::acknowledge(const Message& request, const ScriptedAnswer& a
 
 void StandInManager::askCashier(const Message& request, const ScriptedAnswer& answer)
 {
-    bool ok = false;
-    const std::int64_t cents = QString::fromStdString(request.value("003-000")).toLongLong(&ok);
-    auto* window = new CashierWindow(request.operation(), ok ? cents : 0,
+    cashierWindow_->ask(request.operation(), wholeNumber(request.value("003-000")),
         [this, request, answer](bool agrees) { guarded([&] { respond(request, answer, agrees); }); });
-    cashierWindow_ = window;
-    window->show();
-    window->activateWindow();
 }
 
 Message StandInManager::response(const Message& request, const ScriptedAnswer& answer, bool cashierAgrees)
 {
-    const QDateTime now = QDateTime::currentDateTime();
-    const Approval approval { ++sequence_, now.toString(QStringLiteral("ddMMyyyy")).toStdString(),
-        now.toString(QStringLiteral("HHmmss")).toStdString() };
+    const auto [date, time] = localDateAndTime();
+    const Approval approval { ++sequence_, date, time };
     return responseTo(request, answer, cashierAgrees, approval);
 }
 
@@ -225,16 +225,15 @@ void StandInManager::respond(const Message& request, const ScriptedAnswer& answe
         // What a manager left of an earlier request: the point of sale must
         // take it for what it is and remove it.
         Message earlier = response(request, answer, true);
-        bool ok = false;
-        const qint64 previous = QString::fromStdString(request.identification()).toLongLong(&ok);
-        earlier.set("001-000", std::to_string(ok && previous > 1 ? previous - 1 : 999));
+        const std::int64_t previous = wholeNumber(request.identification());
+        earlier.set("001-000", std::to_string(previous > 1 ? previous - 1 : 999));
         // Its own NSU, so that a point of sale that took it shows it.
         earlier.set("012-000", "9" + earlier.value("012-000"));
         handOver(responseFolder_, spelled(responseName, answer), earlier.bytes());
         ScriptedAnswer rest = answer;
         rest.earlierResponse = false;
-        QTimer::singleShot(
-            pollMilliseconds, this, [this, request, rest, cashierAgrees] { awaitTaken(request, rest, cashierAgrees); });
+        loop_.after(
+            pollMilliseconds, [this, request, rest, cashierAgrees] { awaitTaken(request, rest, cashierAgrees); });
         return;
     }
     writeResponse(response(request, answer, cashierAgrees), answer);
@@ -244,7 +243,7 @@ void StandInManager::awaitTaken(const Message& request, const ScriptedAnswer& an
 {
     guarded([&] {
         if (findEntry(responseFolder_, responseName)) {
-            QTimer::singleShot(pollMilliseconds, this,
+            loop_.after(pollMilliseconds,
                 [this, request, answer, cashierAgrees] { awaitTaken(request, answer, cashierAgrees); });
             return;
         }
@@ -264,7 +263,7 @@ void StandInManager::writeResponse(const Message& response, const ScriptedAnswer
         for (size_t index = 0; index < lines.size(); ++index)
             (index < firstCount ? first : rest) += lines[index];
         auto file = std::make_shared<InPlaceFile>(responseFolder_, spelled(responseName, answer), first);
-        QTimer::singleShot(*answer.writeInPlace, this, [this, file, rest] {
+        loop_.after(*answer.writeInPlace, [this, file, rest] {
             guarded([&] {
                 file->finish(rest);
                 busy_ = false;
@@ -278,7 +277,7 @@ void StandInManager::writeResponse(const Message& response, const ScriptedAnswer
         // last copy of the file, when the timer has run.
         auto held = std::make_shared<OpenFile>(
             handOverLocked(responseFolder_, spelled(responseName, answer), response.bytes()));
-        QTimer::singleShot(answer.lockFor, this, [held] {});
+        loop_.after(answer.lockFor, [held] {});
     } else {
         handOver(responseFolder_, spelled(responseName, answer), response.bytes());
     }

@@ -1,17 +1,13 @@
 #pragma once
 
+#include "cashierWindow.h"
+#include "managerLoop.h"
 #include "managerMessage.h"
 #include "managerScript.h"
-
-#include <QObject>
-#include <QPointer>
-#include <QTimer>
 
 #include <cstdint>
 #include <functional>
 #include <string>
-
-class QWidget;
 
 namespace standin {
 
@@ -23,13 +19,18 @@ namespace standin {
 // what breaks it (under "falha") and never answered, so that the point of
 // sale's slip shows. For trying a point-of-sale program without a card, a
 // PIN pad or a real manager; no money moves.
-class StandInManager : public QObject {
-    Q_OBJECT
-
+//
+// It works on the loop it is given, from which it looks at the request
+// folder; the cashier's window is needed only by a script that waits for
+// the cashier (see needsCashierWindow).
+class StandInManager {
 public:
-    StandInManager(std::string requestFolder, std::string responseFolder, Script script, std::string registerPath);
+    StandInManager(std::string requestFolder, std::string responseFolder, Script script, std::string registerPath,
+        ManagerLoop& loop, CashierWindow* cashierWindow);
 
 private:
+    // Looks at the request folder, and again a moment later.
+    void lookAgain();
     void poll();
     void take(const Message& request);
     void acknowledge(const Message& request, const ScriptedAnswer& answer);
@@ -48,11 +49,15 @@ private:
     std::string responseFolder_;
     Script script_;
     std::string registerPath_;
-    QTimer poll_;
+    ManagerLoop& loop_;
+    CashierWindow* cashierWindow_;
     // One request at a time, as a manager works.
     bool busy_ = false;
     std::int64_t sequence_ = 0;
-    QPointer<QWidget> cashierWindow_;
 };
+
+// Whether an answer of the script waits for the cashier in the manager's
+// window.
+bool needsCashierWindow(const Script& script);
 
 } // namespace standin
