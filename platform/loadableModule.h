@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -16,6 +17,11 @@ namespace platform {
 // until the program ends. Throws std::runtime_error naming the module and the
 // system's reason.
 void* moduleEntry(const std::string& moduleName, const char* entryName);
+
+// The ending the system gives a module's file: ".so", ".dll". A module named
+// by a full path (a library of another maker's, where the deployment put
+// it) is opened there, its name being that path without the ending.
+std::string_view moduleFileSuffix();
 
 // The table of calls a module offers through an entry point that takes no
 // arguments and returns a pointer to it; the module is opened on the first

@@ -33,9 +33,14 @@ std::vector<std::string> programSearchFolders()
 
 } // namespace
 
+std::string_view moduleFileSuffix()
+{
+    return ".so";
+}
+
 void* moduleEntry(const std::string& moduleName, const char* entryName)
 {
-    const std::string file = moduleName + ".so";
+    const std::string file = moduleName + std::string(moduleFileSuffix());
     void* module = nullptr;
     for (const std::string& folder : programSearchFolders()) {
         const std::string path = folder + "/" + file;

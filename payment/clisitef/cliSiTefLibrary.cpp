@@ -17,7 +17,7 @@ namespace {
 // The program's modules are named without their extension.
 std::string moduleName(const std::string& library)
 {
-    return library.substr(0, library.size() - 3);
+    return library.substr(0, library.size() - platform::moduleFileSuffix().size());
 }
 
 // The loader found a 32-bit library by that name, which the helper can load.
@@ -74,7 +74,7 @@ CliSiTefCalls openCliSiTefLibrary(const std::string& library)
     // A bare name is the library beside the program, where the loader looks
     // first, or one the loader finds.
     std::string file = library;
-    if (library.find('/') == std::string::npos) {
+    if (!std::filesystem::path(library).has_parent_path()) {
         const auto beside = std::filesystem::path(platform::programFilePath()).parent_path() / library;
         std::error_code ignored;
         if (std::filesystem::exists(beside, ignored))

@@ -1,8 +1,10 @@
 #include "payment/clisitef/cliSiTefSettings.h"
 
+#include "framework/libString.h"
 #include "framework/textCodec.h"
 #include "payment/deploymentSettings.h"
 #include "payment/paymentClient.h"
+#include "platform/loadableModule.h"
 
 namespace payment {
 namespace {
@@ -25,11 +27,17 @@ void checkCode(const std::string& code, const char* key, const char* what)
 
 } // namespace
 
+std::string cliSiTefDefaultLibrary()
+{
+    return platform::moduleFileSuffix() == ".dll" ? "CliSiTef64I.dll" : "libclisitef.so";
+}
+
 void checkCliSiTefSettings(const CliSiTefSettings& settings)
 {
     const std::string& library = settings.library;
-    if (library.size() < 4 || library.compare(library.size() - 3, 3, ".so") != 0)
-        wrong("\"clisitef_biblioteca\" deve indicar o arquivo da biblioteca, terminado em \".so\"");
+    const std::string suffix(platform::moduleFileSuffix());
+    if (library.size() <= suffix.size() || !sameAsciiName(library.substr(library.size() - suffix.size()), suffix))
+        wrong("\"clisitef_biblioteca\" deve indicar o arquivo da biblioteca, terminado em \"" + suffix + "\"");
     if (settings.server.empty())
         wrong("informe o endereço do servidor em \"clisitef_servidor\"");
     checkCode(settings.store, "clisitef_loja", "o código da loja");
@@ -39,9 +47,9 @@ void checkCliSiTefSettings(const CliSiTefSettings& settings)
 CliSiTefSettings loadCliSiTefSettings()
 {
     CliSiTefSettings settings;
-    settings.library = deploymentSetting("clisitef_biblioteca", cliSiTefDefaultLibrary);
+    settings.library = deploymentSetting("clisitef_biblioteca", cliSiTefDefaultLibrary());
     if (settings.library.empty())
-        settings.library = cliSiTefDefaultLibrary;
+        settings.library = cliSiTefDefaultLibrary();
     settings.server = deploymentSetting("clisitef_servidor");
     settings.store = deploymentSetting("clisitef_loja", "00000000");
     settings.terminal = deploymentSetting("clisitef_terminal");

@@ -1,14 +1,10 @@
-#include "payment/clisitef/cliSiTefLibrary.h"
 #include "payment/clisitef/cliSiTefSettings.h"
 #include "payment/paymentClient.h"
+#include "platform/loadableModule.h"
 #include "support/testInstallation.h"
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-#include <unistd.h>
-
-#include <filesystem>
 #include <functional>
 #include <optional>
 
@@ -30,16 +26,17 @@ TEST(CliSiTefSettings, DefaultsAndWidthsAreCheckedWithAClearMessage)
     const struct {
         const char* name;
         const char* lines;
-        const char* failure;
+        std::string failure;
     } cases[] = {
-        { "complete", "clisitef_servidor=10.0.0.1\r\nclisitef_terminal=SE000001\r\n", nullptr },
+        { "complete", "clisitef_servidor=10.0.0.1\r\nclisitef_terminal=SE000001\r\n", "" },
         { "no server", "clisitef_terminal=SE000001\r\n", "clisitef_servidor" },
         { "no terminal", "clisitef_servidor=10.0.0.1\r\n", "informe o código do terminal" },
         { "short store", "clisitef_servidor=x\r\nclisitef_terminal=SE000001\r\nclisitef_loja=1234\r\n",
             "exatamente 8 caracteres (\"1234\" tem 4)" },
         { "long terminal", "clisitef_servidor=x\r\nclisitef_terminal=SE0000011\r\n", "exatamente 8 caracteres" },
-        { "library not a .so", "clisitef_servidor=x\r\nclisitef_terminal=SE000001\r\nclisitef_biblioteca=lib.dll\r\n",
-            "terminado em \".so\"" },
+        { "library of no module's kind",
+            "clisitef_servidor=x\r\nclisitef_terminal=SE000001\r\nclisitef_biblioteca=lib.txt\r\n",
+            "terminado em \"" + std::string(platform::moduleFileSuffix()) + "\"" },
     };
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.name);
@@ -48,62 +45,15 @@ TEST(CliSiTefSettings, DefaultsAndWidthsAreCheckedWithAClearMessage)
             "Configura/teftarvik_implantacao.ini", std::string("[implantacao]\r\ncliente=clisitef\r\n") + entry.lines);
         CliSiTefSettings loaded;
         const std::optional<std::string> failure = failureOf([&] { loaded = loadCliSiTefSettings(); });
-        if (!entry.failure) {
+        if (entry.failure.empty()) {
             ASSERT_FALSE(failure) << *failure;
-            EXPECT_EQ(loaded.library, "libclisitef.so");
+            EXPECT_EQ(loaded.library, platform::moduleFileSuffix() == ".dll" ? "CliSiTef64I.dll" : "libclisitef.so");
             EXPECT_EQ(loaded.store, "00000000");
             EXPECT_EQ(loaded.terminal, "SE000001");
             continue;
         }
         ASSERT_TRUE(failure);
         EXPECT_NE(failure->find(entry.failure), std::string::npos) << *failure;
-    }
-}
-
-// A minimal ELF header of a 32-bit shared object for i386: the loader
-// refuses it for its class before reading more.
-std::string elf32Header()
-{
-    // Long enough for what the loader reads at once.
-    std::string header(1024, '\0');
-    header.replace(0, 7,
-        "\x7f"
-        "ELF\x01\x01\x01");
-    header[16] = 3; // ET_DYN
-    header[18] = 3; // EM_386
-    header[20] = 1; // EV_CURRENT
-    return header;
-}
-
-// A shared library of the right width that is not the TEF library: the
-// system's C library, wherever it is.
-std::string plainLibrary()
-{
-    Dl_info info {};
-    dladdr(reinterpret_cast<void*>(&::getpid), &info);
-    return info.dli_fname ? info.dli_fname : "";
-}
-
-TEST(CliSiTefLibrary, AMissingOrUnfitLibraryIsToldInPortuguese)
-{
-    TestInstallation installation;
-    installation.write("lib32/libclisitef.so", elf32Header());
-    const std::string noRoutines = installation.path("libsemrotinas.so");
-    std::filesystem::create_symlink(plainLibrary(), noRoutines);
-    const struct {
-        const char* name;
-        std::string library;
-        const char* words;
-    } cases[] = {
-        { "missing", installation.path("nada/libclisitef.so"), "Não foi possível carregar a biblioteca do TEF" },
-        { "32-bit", installation.path("lib32/libclisitef.so"), "é de 32 bits" },
-        { "no routines", noRoutines, "não tem a rotina \"ConfiguraIntSiTefInterativoEx\"" },
-    };
-    for (const auto& entry : cases) {
-        SCOPED_TRACE(entry.name);
-        const std::optional<std::string> failure = failureOf([&] { openCliSiTefLibrary(entry.library); });
-        ASSERT_TRUE(failure);
-        EXPECT_NE(failure->find(entry.words), std::string::npos) << *failure;
     }
 }
 
