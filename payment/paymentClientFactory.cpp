@@ -68,12 +68,6 @@ std::unique_ptr<PaymentClient> createCliSiTef()
 
 } // namespace
 
-#ifdef TEF_PAYMENT_COM_CLIENT
-// The provider's own component exists only on Windows; its client is built
-// there and picked here by the name "com".
-std::unique_ptr<PaymentClient> createComClient();
-#endif
-
 std::unique_ptr<PaymentClient> createClient(const DeploymentSettings& settings)
 {
     std::unique_ptr<PaymentClient> client;
@@ -83,10 +77,6 @@ std::unique_ptr<PaymentClient> createClient(const DeploymentSettings& settings)
         client = std::make_unique<TefDialClient>(loadTefDialSettings());
     else if (settings.client == cliSiTefClientName)
         client = createCliSiTef();
-#ifdef TEF_PAYMENT_COM_CLIENT
-    else if (settings.client == "com")
-        client = createComClient();
-#endif
     else
         throw PaymentError("O cliente de pagamento \"" + settings.client
             + "\" não existe neste sistema; use \"simulador\", \"tefdial\" ou \"clisitef\" em "
