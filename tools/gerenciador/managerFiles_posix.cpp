@@ -123,25 +123,6 @@ void OpenFile::close()
     handle_ = {};
 }
 
-OpenFile::~OpenFile()
-{
-    close();
-}
-
-OpenFile::OpenFile(OpenFile&& other) noexcept
-    : handle_(std::exchange(other.handle_, {}))
-{
-}
-
-OpenFile& OpenFile::operator=(OpenFile&& other) noexcept
-{
-    if (this != &other) {
-        close();
-        handle_ = std::exchange(other.handle_, {});
-    }
-    return *this;
-}
-
 void makeFolders(const std::string& folder)
 {
     for (size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
