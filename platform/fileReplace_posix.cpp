@@ -1,6 +1,7 @@
 #include "platform/fileReplace.h"
 
 #include "platform/createdFiles_posix.h"
+#include "platform/fileReplaceNames.h"
 #include "platform/fileWrites_posix.h"
 #include "platform/systemErrorText.h"
 
@@ -17,42 +18,9 @@
 namespace platform {
 namespace {
 
-// A replacement writes "<file>.<process id>.<serial>.tmp" beside its file:
-// the serial keeps a file prepared and not yet committed apart from a later
-// replacement of the same file.
-constexpr std::string_view temporarySuffix = ".tmp";
-
-std::string temporaryName(const std::string& path)
-{
-    static std::atomic<unsigned> serial { 0 };
-    return path + "." + std::to_string(::getpid()) + "." + std::to_string(++serial) + std::string(temporarySuffix);
-}
-
-bool allDigits(std::string_view text)
-{
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 [[noreturn]] void fail(const std::string& path, int error)
 {
     throw std::runtime_error("Não foi possível gravar o arquivo \"" + path + "\": " + systemErrorText(error));
-}
-
-// "<name>.<digits>.<digits>.tmp" of a process other than this one.
-bool isLeftoverOfAnotherProcess(std::string_view name)
-{
-    if (!name.ends_with(temporarySuffix))
-        return false;
-    name.remove_suffix(temporarySuffix.size());
-    const auto serialDot = name.find_last_of('.');
-    if (serialDot == std::string_view::npos || !allDigits(name.substr(serialDot + 1)))
-        return false;
-    name = name.substr(0, serialDot);
-    const auto processDot = name.find_last_of('.');
-    if (processDot == std::string_view::npos || processDot == 0)
-        return false;
-    const std::string_view process = name.substr(processDot + 1);
-    return allDigits(process) && process != std::to_string(::getpid());
 }
 
 } // namespace
@@ -90,7 +58,7 @@ PreparedFile prepareFile(const std::string& path, std::string_view bytes, Durabi
         fail(path, errno);
 
     // The new content is a new file: it gets its mode before it holds a byte.
-    std::string temporary = temporaryName(path);
+    std::string temporary = replacementName(path, static_cast<unsigned long>(::getpid()));
     const mode_t mode = exists ? replacementMode(current.st_mode) : createdFileMode;
     int descriptor = createFile(temporary, O_WRONLY, mode);
     if (descriptor < 0 && errno == EEXIST) {
@@ -137,7 +105,7 @@ void removeLeftoverReplacements(const std::string& folder)
         return;
     const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
     while (const dirent* entry = ::readdir(directory)) {
-        if (isLeftoverOfAnotherProcess(entry->d_name))
+        if (isLeftoverOfAnotherProcess(entry->d_name, static_cast<unsigned long>(::getpid())))
             ::unlink((prefix + entry->d_name).c_str());
     }
     ::closedir(directory);

@@ -1,5 +1,6 @@
 #include "platform/fileReplace.h"
 
+#include "platform/fileReplaceNames.h"
 #include "platform/fileWrites_windows.h"
 
 #include <algorithm>
@@ -12,23 +13,6 @@
 namespace platform {
 namespace {
 
-// A replacement writes "<file>.<process id>.<serial>.tmp" beside its file:
-// the serial keeps a file prepared and not yet committed apart from a later
-// replacement of the same file.
-constexpr std::string_view temporarySuffix = ".tmp";
-
-std::string temporaryName(const std::string& path)
-{
-    static std::atomic<unsigned> serial { 0 };
-    return path + "." + std::to_string(::GetCurrentProcessId()) + "." + std::to_string(++serial)
-        + std::string(temporarySuffix);
-}
-
-bool allDigits(std::string_view text)
-{
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 [[noreturn]] void fail(const std::string& path, std::error_code error)
 {
     failFile("Não foi possível gravar o arquivo", path, error);
@@ -37,23 +21,6 @@ bool allDigits(std::string_view text)
 [[noreturn]] void fail(const std::string& path, DWORD error)
 {
     fail(path, systemError(error));
-}
-
-// "<name>.<digits>.<digits>.tmp" of a process other than this one.
-bool isLeftoverOfAnotherProcess(std::string_view name)
-{
-    if (!name.ends_with(temporarySuffix))
-        return false;
-    name.remove_suffix(temporarySuffix.size());
-    const auto serialDot = name.find_last_of('.');
-    if (serialDot == std::string_view::npos || !allDigits(name.substr(serialDot + 1)))
-        return false;
-    name = name.substr(0, serialDot);
-    const auto processDot = name.find_last_of('.');
-    if (processDot == std::string_view::npos || processDot == 0)
-        return false;
-    const std::string_view process = name.substr(processDot + 1);
-    return allDigits(process) && process != std::to_string(::GetCurrentProcessId());
 }
 
 // Returns the handle of the new file, or INVALID_HANDLE_VALUE with the
@@ -111,7 +78,7 @@ PreparedFile prepareFile(const std::string& path, std::string_view bytes, Durabi
 
     // The new content takes the access rules of the folder, as any file
     // made there does; nothing of the old file's rules carries over.
-    std::string temporary = temporaryName(path);
+    std::string temporary = replacementName(path, ::GetCurrentProcessId());
     const std::wstring wideTemporary = widePath(temporary);
     DWORD error = 0;
     HANDLE file = createTemporary(wideTemporary, error);
@@ -160,7 +127,8 @@ void removeLeftoverReplacements(const std::string& folder)
         return;
     do {
         const std::string name = utf8Name(entry.cFileName);
-        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && isLeftoverOfAnotherProcess(name))
+        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0
+            && isLeftoverOfAnotherProcess(name, ::GetCurrentProcessId()))
             ::DeleteFileW(widePath(prefix + name).c_str());
     } while (::FindNextFileW(search, &entry));
     ::FindClose(search);

@@ -56,7 +56,8 @@ protected:
     // what it was asked) and the robot's steps. The tests name the stand-in
     // by its build of the program's width; a run of the other width deploys
     // that width's build in its place.
-    void deploy(const std::string& script, const std::string& operatorSteps, const std::string& library = TEF_CLISITEF_STANDIN)
+    void deploy(
+        const std::string& script, const std::string& operatorSteps, const std::string& library = TEF_CLISITEF_STANDIN)
     {
         const std::string deployed = library == TEF_CLISITEF_STANDIN ? std::string(width().standIn) : library;
         till.files().write("Configura/teftarvik_implantacao.ini",
@@ -86,8 +87,7 @@ protected:
     {
         std::istringstream fields(line);
         std::string field;
-        for (int at = 0; at <= index && std::getline(fields, field, '\t'); ++at) {
-        }
+        for (int at = 0; at <= index && std::getline(fields, field, '\t'); ++at) { }
         return field;
     }
 
@@ -267,7 +267,11 @@ std::vector<std::string> shownTexts(const TerminalInstallation& till)
         }
         if (result.contains(QStringLiteral("list")))
             texts.push_back("list: "
-                + result.value(QStringLiteral("list")).toObject().value(QStringLiteral("header")).toString().toStdString());
+                + result.value(QStringLiteral("list"))
+                      .toObject()
+                      .value(QStringLiteral("header"))
+                      .toString()
+                      .toStdString());
     }
     return texts;
 }
@@ -293,7 +297,8 @@ TEST_P(CliSiTefRun, TheLibrarysMessagesAndQuestionsReachTheOperatorAndBothCopies
         { "command": 3, "text": "AGUARDE A AUTORIZACAO" },
         { "command": 30, "minimum": 3, "maximum": 6, "text": "Codigo do vendedor" },
         { "command": 20, "text": "Confirma a venda?", "end": { "1": -2 } },
-        )" + approvalFields + R"(,
+        )" + approvalFields
+            + R"(,
         { "command": 0, "fieldType": 121, "text": [ "COMPROVANTE DO CLIENTE", "DOC {coupon} NSU {nsu}", "FIM CLIENTE" ] },
         { "command": 0, "fieldType": 122, "text": [ "COMPROVANTE DA LOJA", "DOC {coupon} NSU {nsu}", "FIM LOJA" ] }
         ] } } })",
@@ -353,7 +358,8 @@ TEST_P(CliSiTefRun, AMenuIsAnsweredFromTheListWithTheChosenIndex)
     deploy(std::string("{ ") + logged + R"(, "functions": { "2": { "steps": [
         { "command": 4, "text": "Forma de pagamento" },
         { "command": 21, "text": "1:A vista;2:Pre-datado;3:Parcelado pelo emissor;" },
-        )" + approvalFields + R"( ] } } })",
+        )" + approvalFields
+            + R"( ] } } })",
         "[" + typed("9") + ", " + typed("2") + R"(, { "target": "modal", "key": "Enter" }])");
     ASSERT_TRUE(till.run({ "DEBITO", "1000" }).ended);
     EXPECT_EQ(resultValue(till.result().value_or(ResultKeys {}), "sucesso"), "sim") << message();
@@ -392,7 +398,8 @@ TEST_P(CliSiTefRun, TheOperatorsCancelAtAFieldAbortsTheLoopUntilTheLibraryStops)
         SCOPED_TRACE(entry.name);
         deploy(std::string("{ ") + logged + R"(, "abortRounds": 3, "functions": { "2": { "steps": [
             { "command": 30, "minimum": 4, "maximum": 8, "text": "Numero do cheque" },
-            )" + approvalFields + R"(,
+            )" + approvalFields
+                + R"(,
             { "command": 0, "fieldType": 121, "text": "VIA DO CLIENTE" } ] } } })",
             entry.operatorSteps);
         till.files().write("Temp/chamadas.log", "");

@@ -150,7 +150,8 @@ TEST_F(Dialogs, APromptOfSeveralLinesKeepsItsFieldInSight)
     answers.then([&](QWidget* window) {
         const QWidget* edit = window->findChild<QWidget*>(QStringLiteral("ctinput"));
         field = QRect(edit->mapTo(window, QPoint()), edit->size());
-        for (const QWidget* button : window->findChildren<QWidget*>(QRegularExpression(QStringLiteral("^bt(ok|cancelar)$"))))
+        for (const QWidget* button :
+            window->findChildren<QWidget*>(QRegularExpression(QStringLiteral("^bt(ok|cancelar)$"))))
             buttons |= QRect(button->mapTo(window, QPoint()), button->size());
         pressKey(window, Qt::Key_Escape);
     });

@@ -274,7 +274,8 @@ TEST(CliSiTefClient, SecretsAreAskedMaskedAndReachOnlyTheLibrary)
         if (entry.value("call", "") != "SendParameter")
             continue;
         const nlohmann::json& args = entry.at("args");
-        masked.push_back(std::to_string(args.value("answerLength", 0)) + (args.value("masked", false) ? " masked" : ""));
+        masked.push_back(
+            std::to_string(args.value("answerLength", 0)) + (args.value("masked", false) ? " masked" : ""));
     }
     EXPECT_EQ(masked, (std::vector<std::string> { "2 masked", "6 masked", "8 masked", "4" }));
     for (const auto& file : std::filesystem::recursive_directory_iterator(session.installation.base())) {
