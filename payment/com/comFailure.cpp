@@ -45,6 +45,8 @@ PaymentError comCallFailure(HRESULT result, EXCEPINFO& exception, std::string_vi
     if (result == DISP_E_EXCEPTION && exception.pfnDeferredFillIn)
         exception.pfnDeferredFillIn(&exception);
     std::string text = result == DISP_E_EXCEPTION ? bstrText(exception.bstrDescription) : std::string();
+    // The component's own code says more than "an exception was raised".
+    const HRESULT code = result == DISP_E_EXCEPTION && FAILED(exception.scode) ? exception.scode : result;
     SysFreeString(exception.bstrDescription);
     SysFreeString(exception.bstrSource);
     SysFreeString(exception.bstrHelpFile);
@@ -56,7 +58,7 @@ PaymentError comCallFailure(HRESULT result, EXCEPINFO& exception, std::string_vi
     if (result == DISP_E_UNKNOWNNAME || result == DISP_E_MEMBERNOTFOUND)
         return PaymentError("O componente COM do provedor não tem " + std::string(call) + ".");
     return PaymentError(
-        "O componente COM do provedor falhou em " + std::string(call) + " (código " + hresultText(result) + ").");
+        "O componente COM do provedor falhou em " + std::string(call) + " (código " + hresultText(code) + ").");
 }
 
 } // namespace payment

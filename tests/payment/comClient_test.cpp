@@ -603,6 +603,8 @@ TEST_F(ComClientTest, AFailedCallThrowsTheComponentsText)
             "Serviço do provedor parado." },
         { "nothing said", raise(E_FAIL, ""),
             "O componente COM do provedor falhou em ClienteTarvik.Iterate (código 0x80004005)." },
+        { "an exception without a text", raise(DISP_E_EXCEPTION, ""),
+            "O componente COM do provedor falhou em ClienteTarvik.Iterate (código 0x80004005)." },
         { "no response", answerEmpty(), "O componente COM do provedor não deu resposta a Iterate." },
         { "a value of the wrong type", answerObject(wrongKind),
             "O componente COM do provedor deu em ClienteTarvik.Iterate.Kind um valor de tipo inesperado." },
@@ -620,6 +622,11 @@ TEST_F(ComClientTest, AFailedCallThrowsTheComponentsText)
             EXPECT_EQ(error.what(), entry.message);
         }
     }
+    // A telephone the component's integer cannot hold is refused before
+    // anything is made.
+    journal.clear();
+    EXPECT_THROW(payment->Recharge(RechargeDetails { 11, 99'999'999'999, 20, Product { "Pré" } }), PaymentError);
+    EXPECT_TRUE(journal.empty());
     try {
         payment->PayDebit(1);
         ADD_FAILURE() << "no error";
