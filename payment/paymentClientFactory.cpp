@@ -2,46 +2,16 @@
 
 #include "framework/liblog.h"
 #include "payment/clisitef/cliSiTefClient.h"
+#include "payment/comClientCreation.h"
 #include "payment/paymentJournal.h"
 #include "payment/simulator/simulatorClient.h"
 #include "payment/simulator/simulatorScenario.h"
 #include "payment/tefdial/tefDialClient.h"
+#include "payment/unavailableClient.h"
 
 namespace payment {
 
 namespace {
-
-// Stands in for a client that could not be made ready: every call fails
-// with the reason.
-class UnavailableClient final : public PaymentClient {
-public:
-    explicit UnavailableClient(std::string reason)
-        : reason_(std::move(reason))
-    {
-    }
-
-    int CancelPayment(const std::string&, const std::string&) override { fail(); }
-    int PayDebit(double) override { fail(); }
-    int PayCrediario(double, const CrediarioDetails&) override { fail(); }
-    int PayCredit(double, const CreditDetails&) override { fail(); }
-    int ReprintByControl(const std::string&, int) override { fail(); }
-    int ReprintLast(int) override { fail(); }
-    int ConfirmPayment() override { fail(); }
-    int UndoPayment() override { fail(); }
-    int SendParameter(const std::string&, int) override { fail(); }
-    int Authenticate(const std::string&, int, const std::string&) override { fail(); }
-    IterationResponse Iterate() override { fail(); }
-    std::string RequestPinpadInfo(const PinpadRequest&) override { fail(); }
-    int Configure(const Configuration&) override { fail(); }
-    RechargeResponse Recharge(const RechargeDetails&) override { fail(); }
-    std::vector<std::string> ListOperators() override { fail(); }
-    std::vector<Product> ListProducts(const std::string&) override { fail(); }
-
-private:
-    [[noreturn]] void fail() const { throw PaymentError(reason_); }
-
-    std::string reason_;
-};
 
 std::unique_ptr<PaymentClient> createSimulator(const DeploymentSettings& settings)
 {
@@ -77,9 +47,11 @@ std::unique_ptr<PaymentClient> createClient(const DeploymentSettings& settings)
         client = std::make_unique<TefDialClient>(loadTefDialSettings());
     else if (settings.client == cliSiTefClientName)
         client = createCliSiTef();
+    else if (settings.client == comClientName)
+        client = createComClient();
     else
         throw PaymentError("O cliente de pagamento \"" + settings.client
-            + "\" não existe neste sistema; use \"simulador\", \"tefdial\" ou \"clisitef\" em "
+            + "\" não existe neste sistema; use \"simulador\", \"tefdial\", \"clisitef\" ou \"com\" em "
               "teftarvik_implantacao.ini.");
     return std::make_unique<JournaledClient>(std::move(client));
 }
