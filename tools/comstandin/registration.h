@@ -1,0 +1,14 @@
+#pragma once
+
+#include <windows.h>
+
+// Registration for the current user alone (HKCU\Software\Classes), which
+// needs no administrator: each class's ProgID names its CLSID, and the
+// CLSID names this DLL as its apartment-threaded in-process server.
+
+namespace comstandin {
+
+HRESULT registerClasses();
+HRESULT unregisterClasses();
+
+} // namespace comstandin
