@@ -1,5 +1,6 @@
 #include "tools/comstandin/clienteTarvik.h"
 
+#include "framework/libFiles.h"
 #include "framework/liblog.h"
 #include "payment/simulator/simulatorClient.h"
 #include "payment/simulator/simulatorScenario.h"
@@ -33,6 +34,10 @@ private:
 ClienteTarvik::ClienteTarvik()
     : DispatchObject(L"ClienteTarvik")
 {
+    // This server carries its own copy of the framework, whose folders are
+    // worked out from the program it is loaded into only when asked to, as
+    // the program's own start-up does for its copy.
+    file_initfolders();
     try {
         simulator_ = std::make_unique<payment::SimulatorClient>(payment::loadDeploymentScenario());
     } catch (const payment::ScenarioError& failure) {
@@ -134,8 +139,7 @@ payment::PaymentClient& ClienteTarvik::simulator() const
     return *simulator_;
 }
 
-void ClienteTarvik::method(
-    std::wstring name, std::function<Variant(payment::PaymentClient&, const Arguments&)> call)
+void ClienteTarvik::method(std::wstring name, std::function<Variant(payment::PaymentClient&, const Arguments&)> call)
 {
     add({ std::move(name), [this, call = std::move(call)](const Arguments& given) { return call(simulator(), given); },
         {} });

@@ -114,8 +114,7 @@ HRESULT STDMETHODCALLTYPE DispatchObject::GetTypeInfo(UINT, LCID, ITypeInfo** in
     return DISP_E_BADINDEX;
 }
 
-HRESULT STDMETHODCALLTYPE DispatchObject::GetIDsOfNames(
-    REFIID, LPOLESTR* names, UINT count, LCID, DISPID* members)
+HRESULT STDMETHODCALLTYPE DispatchObject::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* members)
 {
     if (!names || !members)
         return E_POINTER;
@@ -136,8 +135,8 @@ HRESULT STDMETHODCALLTYPE DispatchObject::GetIDsOfNames(
     return outcome;
 }
 
-HRESULT STDMETHODCALLTYPE DispatchObject::Invoke(DISPID memberId, REFIID, LCID, WORD flags,
-    DISPPARAMS* parameters, VARIANT* result, EXCEPINFO* exception, UINT*)
+HRESULT STDMETHODCALLTYPE DispatchObject::Invoke(
+    DISPID memberId, REFIID, LCID, WORD flags, DISPPARAMS* parameters, VARIANT* result, EXCEPINFO* exception, UINT*)
 {
     if (memberId < 1 || static_cast<std::size_t>(memberId) > members_.size())
         return DISP_E_MEMBERNOTFOUND;

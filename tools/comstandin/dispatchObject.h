@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include <windows.h>
 #include <oaidl.h>
+#include <windows.h>
 
 // A late-bound COM object: a table of members, each a name and what a call
 // or a property get answers and, for a property that can be set, what a put
@@ -59,8 +59,8 @@ public:
     HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID locale, ITypeInfo** info) override;
     HRESULT STDMETHODCALLTYPE GetIDsOfNames(
         REFIID interfaceId, LPOLESTR* names, UINT count, LCID locale, DISPID* members) override;
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID member, REFIID interfaceId, LCID locale, WORD flags,
-        DISPPARAMS* parameters, VARIANT* result, EXCEPINFO* exception, UINT* argumentError) override;
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID member, REFIID interfaceId, LCID locale, WORD flags, DISPPARAMS* parameters,
+        VARIANT* result, EXCEPINFO* exception, UINT* argumentError) override;
 
 protected:
     // The class name goes into a failure's source.

@@ -26,10 +26,57 @@ std::wstring classIdText(const ComClass& comClass)
     return text;
 }
 
-LSTATUS setValue(const std::wstring& key, const wchar_t* name, const std::wstring& value)
+LSTATUS setValue(HKEY root, const std::wstring& key, const wchar_t* name, const std::wstring& value)
 {
-    return ::RegSetKeyValueW(HKEY_CURRENT_USER, key.c_str(), name, REG_SZ, value.c_str(),
-        static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+    return ::RegSetKeyValueW(
+        root, key.c_str(), name, REG_SZ, value.c_str(), static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+}
+
+std::wstring textValue(HKEY root, const std::wstring& key)
+{
+    wchar_t value[64] = {};
+    DWORD size = sizeof value;
+    if (::RegGetValueW(root, key.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, value, &size) != ERROR_SUCCESS)
+        return {};
+    return value;
+}
+
+// Windows shows the user's classes in HKEY_CLASSES_ROOT, where COM looks
+// them up; Wine shows only the machine's there. On such a system the
+// classes are also written for the machine, which a Wine prefix lets any
+// program do, so that regsvr32 /s is all a test needs there as well.
+bool userClassesHidden(const ComClass& comClass)
+{
+    HKEY key = nullptr;
+    if (::RegOpenKeyExW(HKEY_CLASSES_ROOT, (L"CLSID\\" + classIdText(comClass)).c_str(), 0, KEY_READ, &key)
+        != ERROR_SUCCESS)
+        return true;
+    ::RegCloseKey(key);
+    return false;
+}
+
+bool writeClass(HKEY root, const ComClass& comClass, const std::wstring& server)
+{
+    const std::wstring classKey = classesKey + L"CLSID\\" + classIdText(comClass);
+    const LSTATUS results[] = {
+        setValue(root, classesKey + progId(comClass), nullptr, progId(comClass)),
+        setValue(root, classesKey + progId(comClass) + L"\\CLSID", nullptr, classIdText(comClass)),
+        setValue(root, classKey, nullptr, progId(comClass)),
+        setValue(root, classKey + L"\\InprocServer32", nullptr, server),
+        setValue(root, classKey + L"\\InprocServer32", L"ThreadingModel", L"Apartment"),
+        setValue(root, classKey + L"\\ProgID", nullptr, progId(comClass)),
+    };
+    for (const LSTATUS result : results) {
+        if (result != ERROR_SUCCESS)
+            return false;
+    }
+    return true;
+}
+
+bool removeKey(HKEY root, const std::wstring& key)
+{
+    const LSTATUS result = ::RegDeleteTreeW(root, key.c_str());
+    return result == ERROR_SUCCESS || result == ERROR_FILE_NOT_FOUND;
 }
 
 std::wstring modulePath()
@@ -51,20 +98,10 @@ HRESULT registerClasses()
 {
     const std::wstring server = modulePath();
     for (const ComClass& comClass : comClasses) {
-        const std::wstring classKey = classesKey + L"CLSID\\" + classIdText(comClass);
-        const LSTATUS results[] = {
-            setValue(classesKey + progId(comClass), nullptr, progId(comClass)),
-            setValue(classesKey + progId(comClass) + L"\\CLSID", nullptr, classIdText(comClass)),
-            setValue(classKey, nullptr, progId(comClass)),
-            setValue(classKey + L"\\InprocServer32", nullptr, server),
-            setValue(classKey + L"\\InprocServer32", L"ThreadingModel", L"Apartment"),
-            setValue(classKey + L"\\ProgID", nullptr, progId(comClass)),
-        };
-        for (const LSTATUS result : results) {
-            if (result != ERROR_SUCCESS) {
-                unregisterClasses();
-                return SELFREG_E_CLASS;
-            }
+        if (!writeClass(HKEY_CURRENT_USER, comClass, server)
+            || (userClassesHidden(comClass) && !writeClass(HKEY_LOCAL_MACHINE, comClass, server))) {
+            unregisterClasses();
+            return SELFREG_E_CLASS;
         }
     }
     return S_OK;
@@ -72,15 +109,19 @@ HRESULT registerClasses()
 
 HRESULT unregisterClasses()
 {
-    HRESULT outcome = S_OK;
+    bool removed = true;
     for (const ComClass& comClass : comClasses) {
-        for (const std::wstring& key : { classesKey + progId(comClass), classesKey + L"CLSID\\" + classIdText(comClass) }) {
-            const LSTATUS result = ::RegDeleteTreeW(HKEY_CURRENT_USER, key.c_str());
-            if (result != ERROR_SUCCESS && result != ERROR_FILE_NOT_FOUND)
-                outcome = SELFREG_E_CLASS;
-        }
+        const std::wstring progIdKey = classesKey + progId(comClass);
+        const std::wstring classKey = classesKey + L"CLSID\\" + classIdText(comClass);
+        removed = removeKey(HKEY_CURRENT_USER, progIdKey) && removed;
+        removed = removeKey(HKEY_CURRENT_USER, classKey) && removed;
+        // The machine's names are the provider's too: only what names this
+        // server's own class is removed there.
+        if (textValue(HKEY_LOCAL_MACHINE, progIdKey + L"\\CLSID") == classIdText(comClass))
+            removed = removeKey(HKEY_LOCAL_MACHINE, progIdKey) && removed;
+        removed = removeKey(HKEY_LOCAL_MACHINE, classKey) && removed;
     }
-    return outcome;
+    return removed ? S_OK : SELFREG_E_CLASS;
 }
 
 } // namespace comstandin

@@ -8,8 +8,7 @@ namespace {
 
 // A facet the response does not have is VT_EMPTY, which is how the
 // terminal tells which of them it is.
-template <typename Facet, typename Build>
-Variant facet(const std::optional<Facet>& value, Build build)
+template <typename Facet, typename Build> Variant facet(const std::optional<Facet>& value, Build build)
 {
     return value ? Variant::ofObject(build(*value)) : Variant();
 }

@@ -170,8 +170,8 @@ Variant readProperty(IDispatch* object, const wchar_t* name, VARTYPE type)
 {
     const std::string missing = "O objeto recebido não tem a propriedade " + utf8(name, std::wcslen(name)) + ".";
     if (!object)
-        throw payment::PaymentError("Objeto ausente onde se esperava um com a propriedade "
-            + utf8(name, std::wcslen(name)) + ".");
+        throw payment::PaymentError(
+            "Objeto ausente onde se esperava um com a propriedade " + utf8(name, std::wcslen(name)) + ".");
     DISPID member = DISPID_UNKNOWN;
     LPOLESTR names[] = { const_cast<LPOLESTR>(name) };
     if (FAILED(object->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &member)))

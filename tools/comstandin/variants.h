@@ -1,12 +1,12 @@
 #pragma once
 
-#include <ctime>
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <vector>
 
-#include <windows.h>
 #include <oleauto.h>
+#include <windows.h>
 
 // The crossing between the simulator's values and COM's: texts as BSTR
 // (UTF-16), dates as local VT_DATE, lists as one-dimensional safe arrays.
