@@ -11,8 +11,9 @@
 #include <string>
 #include <vector>
 
-#include <oleauto.h>
 #include <windows.h>
+
+#include <oleauto.h>
 
 namespace {
 
@@ -323,6 +324,78 @@ TEST(ComStandIn, ListsComeAsSafeArrays)
     ASSERT_NE(product, nullptr);
     EXPECT_EQ(session.getText(product, L"Name"), L"VIVO R$ 20,00");
     product->Release();
+}
+
+TEST(ComStandIn, ACreditsListRequestGivesItsItemsWithLocalDates)
+{
+    if (!inCopy())
+        return runInInstallation(R"({"iterate": {"PayCredit": [{"list": {"header": "ESCOLHA A TRANSAÇÃO", "items": [
+            {"control": "25013100007", "acquirer": "REDE", "brand": "VISA", "datetime": "2025-01-31T14:05:09", "value": 12.5},
+            {"control": "25013100008", "acquirer": "CIELO", "brand": "ELO", "datetime": "2025-01-31T15:00:00", "value": 3}
+        ]}}]}})");
+
+    Session session;
+    IDispatch* client = session.create(L"ClienteTarvik");
+    ASSERT_NE(client, nullptr);
+    session.authenticate(client);
+    IDispatch* details = session.create(L"DetalhesCredito");
+    VARIANT installment;
+    installment.vt = VT_BOOL;
+    installment.boolVal = VARIANT_TRUE;
+    session.put(details, L"Installment", installment);
+    session.put(details, L"InstallmentType", integer(2));
+    session.put(details, L"Installments", integer(3));
+    ASSERT_EQ(session.call(client, L"PayCredit", { real(30), object(details) }), 0);
+
+    Value response, list, items;
+    ASSERT_EQ(session.invoke(client, L"Iterate", DISPATCH_METHOD, {}, response.get()), S_OK);
+    session.get(response.value_.pdispVal, L"ListRequest", list);
+    ASSERT_EQ(list.value_.vt, VT_DISPATCH);
+    EXPECT_EQ(session.getText(list.value_.pdispVal, L"Header"), L"ESCOLHA A TRANSAÇÃO");
+    session.get(list.value_.pdispVal, L"Items", items);
+    ASSERT_EQ(items.value_.vt, VT_ARRAY | VT_DISPATCH);
+    LONG lower = 0, upper = 0;
+    ::SafeArrayGetLBound(items.value_.parray, 1, &lower);
+    ::SafeArrayGetUBound(items.value_.parray, 1, &upper);
+    ASSERT_EQ(upper - lower, 1);
+    IDispatch* first = nullptr;
+    ::SafeArrayGetElement(items.value_.parray, &lower, &first);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(session.getText(first, L"Control"), L"25013100007");
+    Value when, value;
+    session.get(first, L"DateTime", when);
+    ASSERT_EQ(when.value_.vt, VT_DATE);
+    SYSTEMTIME time {};
+    ::VariantTimeToSystemTime(when.value_.date, &time);
+    EXPECT_EQ(std::vector<int>({ time.wYear, time.wMonth, time.wDay, time.wHour, time.wMinute, time.wSecond }),
+        std::vector<int>({ 2025, 1, 31, 14, 5, 9 }));
+    session.get(first, L"Value", value);
+    EXPECT_EQ(value.value_.vt, VT_R8);
+    EXPECT_DOUBLE_EQ(value.value_.dblVal, 12.5);
+    first->Release();
+}
+
+// As the terminal's own simulator client does: the component is made, and
+// every call fails with the reason.
+TEST(ComStandIn, AnUnusableScenarioFailsEveryCallWithItsReason)
+{
+    if (!inCopy())
+        return runInInstallation(R"({"codes": {"Pagar": 0}})");
+
+    Session session;
+    IDispatch* client = session.create(L"ClienteTarvik");
+    ASSERT_NE(client, nullptr);
+    for (const wchar_t* method : { L"ConfirmPayment", L"ListOperators" }) {
+        SCOPED_TRACE(method);
+        EXCEPINFO exception {};
+        Value result;
+        ASSERT_EQ(session.invoke(client, method, DISPATCH_METHOD, {}, result.get(), &exception), DISP_E_EXCEPTION);
+        const std::wstring description = exception.bstrDescription ? exception.bstrDescription : L"";
+        EXPECT_NE(description.find(L"Pagar"), std::wstring::npos) << "the reason names the bad entry";
+        ::SysFreeString(exception.bstrDescription);
+        ::SysFreeString(exception.bstrSource);
+        ::SysFreeString(exception.bstrHelpFile);
+    }
 }
 
 } // namespace

@@ -2,9 +2,10 @@
 
 #include <string_view>
 
+#include <windows.h>
+
 #include <oaidl.h>
 #include <unknwn.h>
-#include <windows.h>
 
 // The component's six classes, and the factory COM asks for each.
 

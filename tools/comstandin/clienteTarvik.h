@@ -1,5 +1,7 @@
 #pragma once
 
+#include <windows.h>
+
 #include <oaidl.h>
 
 // The component's client object: every method is the simulator's own, with

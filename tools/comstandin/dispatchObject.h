@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include <oaidl.h>
 #include <windows.h>
+
+#include <oaidl.h>
 
 // A late-bound COM object: a table of members, each a name and what a call
 // or a property get answers and, for a property that can be set, what a put

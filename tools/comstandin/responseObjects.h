@@ -2,6 +2,8 @@
 
 #include "payment/paymentClient.h"
 
+#include <windows.h>
+
 #include <oaidl.h>
 
 // The simulator's answers as the objects the terminal reads through

@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include <oleauto.h>
 #include <windows.h>
+
+#include <oleauto.h>
 
 // The crossing between the simulator's values and COM's: texts as BSTR
 // (UTF-16), dates as local VT_DATE, lists as one-dimensional safe arrays.
