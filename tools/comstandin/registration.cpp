@@ -34,10 +34,14 @@ LSTATUS setValue(HKEY root, const std::wstring& key, const wchar_t* name, const 
 
 std::wstring textValue(HKEY root, const std::wstring& key)
 {
-    wchar_t value[64] = {};
-    DWORD size = sizeof value;
-    if (::RegGetValueW(root, key.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, value, &size) != ERROR_SUCCESS)
+    DWORD size = 0;
+    if (::RegGetValueW(root, key.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, nullptr, &size) != ERROR_SUCCESS)
         return {};
+    std::wstring value(size / sizeof(wchar_t) + 1, L'\0');
+    size = static_cast<DWORD>(value.size() * sizeof(wchar_t));
+    if (::RegGetValueW(root, key.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, value.data(), &size) != ERROR_SUCCESS)
+        return {};
+    value.resize(value.find(L'\0'));
     return value;
 }
 
@@ -45,14 +49,10 @@ std::wstring textValue(HKEY root, const std::wstring& key)
 // them up; Wine shows only the machine's there. On such a system the
 // classes are also written for the machine, which a Wine prefix lets any
 // program do, so that regsvr32 /s is all a test needs there as well.
-bool userClassesHidden(const ComClass& comClass)
+bool userClassesHidden(const ComClass& comClass, const std::wstring& server)
 {
-    HKEY key = nullptr;
-    if (::RegOpenKeyExW(HKEY_CLASSES_ROOT, (L"CLSID\\" + classIdText(comClass)).c_str(), 0, KEY_READ, &key)
-        != ERROR_SUCCESS)
-        return true;
-    ::RegCloseKey(key);
-    return false;
+    // An earlier registration for the machine may name another server.
+    return textValue(HKEY_CLASSES_ROOT, L"CLSID\\" + classIdText(comClass) + L"\\InprocServer32") != server;
 }
 
 bool writeClass(HKEY root, const ComClass& comClass, const std::wstring& server)
@@ -99,7 +99,7 @@ HRESULT registerClasses()
     const std::wstring server = modulePath();
     for (const ComClass& comClass : comClasses) {
         if (!writeClass(HKEY_CURRENT_USER, comClass, server)
-            || (userClassesHidden(comClass) && !writeClass(HKEY_LOCAL_MACHINE, comClass, server))) {
+            || (userClassesHidden(comClass, server) && !writeClass(HKEY_LOCAL_MACHINE, comClass, server))) {
             unregisterClasses();
             return SELFREG_E_CLASS;
         }
