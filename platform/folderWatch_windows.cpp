@@ -58,7 +58,12 @@ private:
     bool waitOn(HANDLE notice, std::chrono::milliseconds limit)
     {
         using Clock = std::chrono::steady_clock;
+        // A notice may not come for a folder made a moment ago (Wine's, for
+        // one): a look now and then catches what it missed, later than a
+        // notice would but never too late.
+        constexpr std::chrono::milliseconds lookEvery { 250 };
         const Clock::time_point deadline = Clock::now() + limit;
+        Clock::time_point nextLook = Clock::now() + lookEvery;
         for (;;) {
             const Clock::time_point now = Clock::now();
             if (now >= deadline)
@@ -71,6 +76,11 @@ private:
             // notice tells of the watched folder itself.
             if (!isFolder(folder_))
                 return true;
+            if (Clock::now() >= nextLook) {
+                if (looking_.waitForChange(std::chrono::milliseconds::zero()))
+                    return true;
+                nextLook = Clock::now() + lookEvery;
+            }
         }
     }
 
