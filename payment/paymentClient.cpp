@@ -2,6 +2,18 @@
 
 namespace payment {
 
+std::string pinpadReadingName(int kind)
+{
+    switch (kind) {
+    case pinpadKind::phone:
+        return "a leitura de telefone no pinpad";
+    case pinpadKind::password:
+        return "a leitura de senha no pinpad";
+    default:
+        return "a leitura de CPF no pinpad";
+    }
+}
+
 std::string_view operationName(Operation operation)
 {
     switch (operation) {

@@ -119,6 +119,11 @@ struct PinpadRequest {
     int kind = pinpadKind::cpf;
 };
 
+// What a pin-pad request of that kind reads, for the message of a client
+// that does not offer it ("a leitura de CPF no pinpad"); any other kind is
+// read as a CPF.
+std::string pinpadReadingName(int kind);
+
 struct Product {
     std::string name;
 };

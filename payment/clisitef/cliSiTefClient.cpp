@@ -881,14 +881,7 @@ void CliSiTefClient::settlePendings()
 
 std::string CliSiTefClient::RequestPinpadInfo(const PinpadRequest& request)
 {
-    switch (request.kind) {
-    case pinpadKind::phone:
-        unsupported("a leitura de telefone no pinpad");
-    case pinpadKind::password:
-        unsupported("a leitura de senha no pinpad");
-    default:
-        unsupported("a leitura de CPF no pinpad");
-    }
+    unsupported(pinpadReadingName(request.kind));
 }
 
 RechargeResponse CliSiTefClient::Recharge(const RechargeDetails&)

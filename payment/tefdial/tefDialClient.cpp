@@ -870,14 +870,7 @@ int TefDialClient::SendParameter(const std::string&, int)
 
 std::string TefDialClient::RequestPinpadInfo(const PinpadRequest& request)
 {
-    switch (request.kind) {
-    case pinpadKind::phone:
-        unsupported("a leitura de telefone no pinpad");
-    case pinpadKind::password:
-        unsupported("a leitura de senha no pinpad");
-    default:
-        unsupported("a leitura de CPF no pinpad");
-    }
+    unsupported(pinpadReadingName(request.kind));
 }
 
 RechargeResponse TefDialClient::Recharge(const RechargeDetails&)
