@@ -17,17 +17,21 @@ std::filesystem::path folderPath(const std::string& utf8)
 
 LookingFolderWatch::LookingFolderWatch(std::string folder)
     : folder_(std::move(folder))
-    , seen_(look())
+    , seen_(look().value_or(Look {}))
 {
 }
 
-LookingFolderWatch::Look LookingFolderWatch::look() const
+std::optional<LookingFolderWatch::Look> LookingFolderWatch::look() const
 {
     Look seen;
     std::error_code error;
     std::filesystem::directory_iterator entries(folderPath(folder_), error);
-    if (error)
+    if (error) {
+        std::error_code ignored;
+        if (std::filesystem::exists(folderPath(folder_), ignored))
+            return std::nullopt;
         return seen;
+    }
     seen.exists = true;
     for (const std::filesystem::directory_entry& entry : entries) {
         // A file removed between the listing and these questions is seen
@@ -48,9 +52,9 @@ bool LookingFolderWatch::waitForChange(std::chrono::milliseconds limit)
     Clock::time_point nextLook = Clock::now();
     for (;;) {
         if (Clock::now() >= nextLook) {
-            Look now = look();
-            if (now != seen_) {
-                seen_ = std::move(now);
+            std::optional<Look> now = look();
+            if (now && *now != seen_) {
+                seen_ = std::move(*now);
                 return true;
             }
             nextLook += folderLookInterval;

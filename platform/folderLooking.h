@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,7 +43,11 @@ private:
         bool operator==(const Look&) const = default;
     };
 
-    Look look() const;
+    // Nothing when the folder is there but cannot be listed at the moment
+    // (on Windows, one being removed while another program still holds
+    // it): that is no change yet, and the folder's going shows once it is
+    // gone.
+    std::optional<Look> look() const;
 
     std::string folder_;
     // What the previous look saw: a change is whatever differs from it.
