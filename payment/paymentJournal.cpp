@@ -50,13 +50,13 @@ std::string localTimestamp()
     return formatDateTime(local) + fraction;
 }
 
-void appendToJournal(const std::string& line)
+void appendToJournal(const JournalFile& file, const std::string& line)
 {
     const std::string folder = file_logsfolder();
-    const std::string journal = folder + std::string(journalFileName);
+    const std::string journal = folder + std::string(file.name);
     std::error_code error;
     if (std::filesystem::file_size(fsPath(journal), error) >= journalSizeCap && !error)
-        std::filesystem::rename(fsPath(journal), fsPath(folder + std::string(previousJournalFileName)));
+        std::filesystem::rename(fsPath(journal), fsPath(folder + std::string(file.previousName)));
     platform::appendLine(journal, line);
 }
 
@@ -79,15 +79,15 @@ std::optional<std::string>& unannouncedRun()
 
 // Writes a line made of the time and the fields, in that order; a journal
 // that cannot be written is reported once, under the routine given.
-void writeLine(
-    bool& failureReported, const char* routine, const std::vector<std::pair<const char*, Json>>& fields) noexcept
+void writeLine(const JournalFile& file, bool& failureReported, const char* routine,
+    const std::vector<std::pair<const char*, Json>>& fields) noexcept
 {
     try {
         if (std::optional<std::string>& version = unannouncedRun()) {
-            appendToJournal(timedLine({ { "run", Fields { { "version", *version } }.json() } }));
+            appendToJournal(file, timedLine({ { "run", Fields { { "version", *version } }.json() } }));
             version.reset();
         }
-        appendToJournal(timedLine(fields));
+        appendToJournal(file, timedLine(fields));
     } catch (const std::exception& failure) {
         if (!failureReported) {
             failureReported = true;
@@ -101,26 +101,29 @@ void writeLine(
     }
 }
 
-void writeEntry(bool& failureReported, Operation operation, const Fields& args, const Json& result) noexcept
+void writeEntry(const JournalFile& file, bool& failureReported, Operation operation, const Fields& args,
+    const Json& result) noexcept
 {
-    writeLine(failureReported, "JournaledClient.record",
+    writeLine(file, failureReported, "JournaledClient.record",
         { { "call", std::string(operationName(operation)) }, { "args", args.json() }, { "result", result } });
 }
 
 // Runs the call, writes its line, and hands back its result or lets its
 // failure go on to the caller unchanged.
 template <typename Call, typename Describe>
-auto recorded(bool& failureReported, Operation operation, const Fields& args, Call&& call, Describe&& describe)
+auto recorded(const JournalFile& file, bool& failureReported, Operation operation, const Fields& args, Call&& call,
+    Describe&& describe)
 {
     try {
         auto result = call();
-        writeEntry(failureReported, operation, args, describe(result));
+        writeEntry(file, failureReported, operation, args, describe(result));
         return result;
     } catch (const std::exception& failure) {
-        writeEntry(failureReported, operation, args, Fields { { "throw", std::string(failure.what()) } }.json());
+        writeEntry(file, failureReported, operation, args, Fields { { "throw", std::string(failure.what()) } }.json());
         throw;
     } catch (...) {
-        writeEntry(failureReported, operation, args, Fields { { "throw", std::string(unknownFailureMessage) } }.json());
+        writeEntry(
+            file, failureReported, operation, args, Fields { { "throw", std::string(unknownFailureMessage) } }.json());
         throw;
     }
 }
@@ -146,36 +149,38 @@ Json length(std::int64_t typedNumber)
 
 } // namespace
 
-JournaledClient::JournaledClient(std::unique_ptr<PaymentClient> client)
+JournaledClient::JournaledClient(std::unique_ptr<PaymentClient> client, JournalFile file)
     : client_(std::move(client))
+    , file_(file)
 {
 }
 
 int JournaledClient::CancelPayment(const std::string& text, const std::string& control)
 {
     return recorded(
-        failureReported_, Operation::CancelPayment, { { "text", text }, { "control", control } },
+        file_, failureReported_, Operation::CancelPayment, { { "text", text }, { "control", control } },
         [&] { return client_->CancelPayment(text, control); }, code);
 }
 
 int JournaledClient::PayDebit(double amount)
 {
     return recorded(
-        failureReported_, Operation::PayDebit, { { "amount", amount } }, [&] { return client_->PayDebit(amount); },
-        code);
+        file_, failureReported_, Operation::PayDebit, { { "amount", amount } },
+        [&] { return client_->PayDebit(amount); }, code);
 }
 
 int JournaledClient::PayCrediario(double amount, const CrediarioDetails& details)
 {
     return recorded(
-        failureReported_, Operation::PayCrediario, { { "amount", amount }, { "installments", details.installments } },
+        file_, failureReported_, Operation::PayCrediario,
+        { { "amount", amount }, { "installments", details.installments } },
         [&] { return client_->PayCrediario(amount, details); }, code);
 }
 
 int JournaledClient::PayCredit(double amount, const CreditDetails& details)
 {
     return recorded(
-        failureReported_, Operation::PayCredit,
+        file_, failureReported_, Operation::PayCredit,
         { { "amount", amount }, { "installment", details.installment }, { "installmentType", details.installmentType },
             { "installments", details.installments } },
         [&] { return client_->PayCredit(amount, details); }, code);
@@ -184,27 +189,27 @@ int JournaledClient::PayCredit(double amount, const CreditDetails& details)
 int JournaledClient::ReprintByControl(const std::string& control, int selector)
 {
     return recorded(
-        failureReported_, Operation::ReprintByControl, { { "control", control }, { "selector", selector } },
+        file_, failureReported_, Operation::ReprintByControl, { { "control", control }, { "selector", selector } },
         [&] { return client_->ReprintByControl(control, selector); }, code);
 }
 
 int JournaledClient::ReprintLast(int selector)
 {
     return recorded(
-        failureReported_, Operation::ReprintLast, { { "selector", selector } },
+        file_, failureReported_, Operation::ReprintLast, { { "selector", selector } },
         [&] { return client_->ReprintLast(selector); }, code);
 }
 
 int JournaledClient::ConfirmPayment()
 {
     return recorded(
-        failureReported_, Operation::ConfirmPayment, {}, [&] { return client_->ConfirmPayment(); }, code);
+        file_, failureReported_, Operation::ConfirmPayment, {}, [&] { return client_->ConfirmPayment(); }, code);
 }
 
 int JournaledClient::UndoPayment()
 {
     return recorded(
-        failureReported_, Operation::UndoPayment, {}, [&] { return client_->UndoPayment(); }, code);
+        file_, failureReported_, Operation::UndoPayment, {}, [&] { return client_->UndoPayment(); }, code);
 }
 
 int JournaledClient::SendParameter(const std::string& answer, int action)
@@ -216,13 +221,14 @@ int JournaledClient::SendParameter(const std::string& answer, int action)
     if (secretAsked_)
         args.insert("masked", true);
     return recorded(
-        failureReported_, Operation::SendParameter, args, [&] { return client_->SendParameter(answer, action); }, code);
+        file_, failureReported_, Operation::SendParameter, args, [&] { return client_->SendParameter(answer, action); },
+        code);
 }
 
 int JournaledClient::Authenticate(const std::string& cnpj, int terminal, const std::string& key)
 {
     return recorded(
-        failureReported_, Operation::Authenticate, { { "cnpj", cnpj }, { "terminal", terminal } },
+        file_, failureReported_, Operation::Authenticate, { { "cnpj", cnpj }, { "terminal", terminal } },
         [&] { return client_->Authenticate(cnpj, terminal, key); }, code);
 }
 
@@ -232,7 +238,7 @@ IterationResponse JournaledClient::Iterate()
     // again: a call that throws asked nothing.
     secretAsked_ = false;
     return recorded(
-        failureReported_, Operation::Iterate, {}, [&] { return client_->Iterate(); },
+        file_, failureReported_, Operation::Iterate, {}, [&] { return client_->Iterate(); },
         [&](const IterationResponse& response) {
             secretAsked_ = response.parameter && response.parameter->masked;
             return responseToJson(response);
@@ -242,14 +248,14 @@ IterationResponse JournaledClient::Iterate()
 std::string JournaledClient::RequestPinpadInfo(const PinpadRequest& request)
 {
     return recorded(
-        failureReported_, Operation::RequestPinpadInfo, { { "kind", request.kind } },
+        file_, failureReported_, Operation::RequestPinpadInfo, { { "kind", request.kind } },
         [&] { return client_->RequestPinpadInfo(request); }, [](const std::string& typed) { return length(typed); });
 }
 
 int JournaledClient::Configure(const Configuration& configuration)
 {
     return recorded(
-        failureReported_, Operation::Configure, { { "value", configuration.value } },
+        file_, failureReported_, Operation::Configure, { { "value", configuration.value } },
         [&] { return client_->Configure(configuration); }, code);
 }
 
@@ -258,7 +264,7 @@ RechargeResponse JournaledClient::Recharge(const RechargeDetails& details)
     // The telephone number was typed by the operator: only its length goes
     // in, and the receipts, which print it, stay out.
     return recorded(
-        failureReported_, Operation::Recharge,
+        file_, failureReported_, Operation::Recharge,
         { { "product", details.product.name }, { "phone", length(details.phone) },
             { "areaCode", length(details.areaCode) }, { "value", details.value } },
         [&] { return client_->Recharge(details); },
@@ -270,7 +276,7 @@ RechargeResponse JournaledClient::Recharge(const RechargeDetails& details)
 std::vector<std::string> JournaledClient::ListOperators()
 {
     return recorded(
-        failureReported_, Operation::ListOperators, {}, [&] { return client_->ListOperators(); },
+        file_, failureReported_, Operation::ListOperators, {}, [&] { return client_->ListOperators(); },
         [](const std::vector<std::string>& names) {
             Json list = Json::array();
             for (const std::string& name : names)
@@ -282,7 +288,7 @@ std::vector<std::string> JournaledClient::ListOperators()
 std::vector<Product> JournaledClient::ListProducts(const std::string& operatorName)
 {
     return recorded(
-        failureReported_, Operation::ListProducts, { { "operator", operatorName } },
+        file_, failureReported_, Operation::ListProducts, { { "operator", operatorName } },
         [&] { return client_->ListProducts(operatorName); },
         [](const std::vector<Product>& products) {
             Json list = Json::array();
@@ -320,7 +326,7 @@ void journalOperatorAction(const OperatorAction& action) noexcept
             entry.insert("cancel", true);
         if (action.failure)
             entry.insert("failed", *action.failure);
-        writeLine(failureReported, "journalOperatorAction", { { "operator", entry.json() } });
+        writeLine(clientJournal, failureReported, "journalOperatorAction", { { "operator", entry.json() } });
     } catch (...) {
         // Only the journal's own failure can land here, and it was reported.
     }

@@ -27,9 +27,18 @@ inline constexpr std::string_view journalFileName = "teftarvik_cliente.log";
 inline constexpr std::string_view previousJournalFileName = "teftarvik_cliente_anterior.log";
 inline constexpr std::uintmax_t journalSizeCap = 4 * 1024 * 1024;
 
+// A journal's file in the Logs folder, and the name it is moved aside to.
+struct JournalFile {
+    std::string_view name;
+    std::string_view previousName;
+};
+inline constexpr JournalFile clientJournal { journalFileName, previousJournalFileName };
+
 class JournaledClient final : public PaymentClient {
 public:
-    explicit JournaledClient(std::unique_ptr<PaymentClient> client);
+    // Another journal file serves a stand-in of a provider, which journals
+    // what reached it in the terminal's own form beside the terminal.
+    explicit JournaledClient(std::unique_ptr<PaymentClient> client, JournalFile file = clientJournal);
 
     int CancelPayment(const std::string& text, const std::string& control) override;
     int PayDebit(double amount) override;
@@ -50,6 +59,7 @@ public:
 
 private:
     std::unique_ptr<PaymentClient> client_;
+    JournalFile file_;
     // A journal that cannot be written is reported once per client: the
     // payment goes on, and the error log is not flooded with one line per poll.
     bool failureReported_ = false;

@@ -2,7 +2,7 @@
 // its registration, objects filled and methods called by name through
 // IDispatch, answers read back the same way.
 
-#include "support/testInstallation.h"
+#include "installedCopy.h"
 
 #include <gtest/gtest.h>
 
@@ -17,62 +17,15 @@
 
 namespace {
 
-// Set in the copy of this program that does the COM side of a test.
-constexpr const wchar_t* copyVariable = L"TEF_COMSTANDIN_COPY";
 constexpr const char* validKey = "0123456789abcdefABCDEF0123456789";
 constexpr const wchar_t* prefix = L"Tarvik_Gp_Api_Com_1_0.";
 
-std::wstring programFile()
-{
-    std::wstring path(4096, L'\0');
-    path.resize(::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
-    return path;
-}
-
-DWORD runAndWait(const std::wstring& program, std::wstring commandLine)
-{
-    STARTUPINFOW startup {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process {};
-    if (!::CreateProcessW(program.empty() ? nullptr : program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0,
-            nullptr, nullptr, &startup, &process))
-        return ::GetLastError() | 0x80000000u;
-    ::CloseHandle(process.hThread);
-    ::WaitForSingleObject(process.hProcess, INFINITE);
-    DWORD status = 1;
-    ::GetExitCodeProcess(process.hProcess, &status);
-    ::CloseHandle(process.hProcess);
-    return status;
-}
-
-bool inCopy()
-{
-    return ::GetEnvironmentVariableW(copyVariable, nullptr, 0) > 0;
-}
-
-// The stand-in reads its deployment from the folders of the program it is
-// loaded into, as it does in the terminal: the COM side of a test runs in a
-// copy of this program placed in the test's own installation.
 void runInInstallation(const std::string& scenario)
 {
     TestInstallation installation;
     installation.write("Configura/teftarvik_implantacao.ini", "[implantacao]\r\ncenario=cenario.json\r\n");
     installation.write("Configura/cenario.json", scenario);
-
-    const std::filesystem::path program = programFile();
-    const std::wstring server = (program.parent_path() / COM_STANDIN_LIBRARY).wstring();
-    ASSERT_EQ(runAndWait({}, L"regsvr32.exe /s \"" + server + L"\""), 0u);
-
-    const std::filesystem::path copy = std::filesystem::path(installation.path("bin")) / program.filename();
-    std::filesystem::create_directories(copy.parent_path());
-    std::filesystem::copy_file(program, copy);
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string filter = std::string(test->test_suite_name()) + "." + test->name();
-    ::SetEnvironmentVariableW(copyVariable, L"1");
-    const DWORD status = runAndWait(
-        copy.wstring(), L"\"" + copy.wstring() + L"\" --gtest_filter=" + std::wstring(filter.begin(), filter.end()));
-    ::SetEnvironmentVariableW(copyVariable, nullptr);
-    EXPECT_EQ(status, 0u) << "the COM side failed (its report is above)";
+    runInInstalledCopy(installation);
 }
 
 class Value {
@@ -209,7 +162,7 @@ private:
 
 TEST(ComStandIn, RunsADebitFromAScenarioThroughDispatchByNames)
 {
-    if (!inCopy())
+    if (!inInstalledCopy())
         return runInInstallation(R"({"iterate": {"PayDebit": [
             {"message": "INSIRA OU PASSE O CARTÃO"},
             {"kind": 1, "approved": {"authorization": "A1B2C3", "customerReceipt": "VIA DO CLIENTE\nDÉBITO",
@@ -259,7 +212,7 @@ TEST(ComStandIn, RunsADebitFromAScenarioThroughDispatchByNames)
 
 TEST(ComStandIn, AFailingCallGivesItsTextInExcepinfoAndErrorInfo)
 {
-    if (!inCopy())
+    if (!inInstalledCopy())
         return runInInstallation(R"({"codes": {"PayDebit": {"throw": "Comunicação com o autorizador interrompida"}}})");
 
     Session session;
@@ -289,7 +242,7 @@ TEST(ComStandIn, AFailingCallGivesItsTextInExcepinfoAndErrorInfo)
 
 TEST(ComStandIn, ListsComeAsSafeArrays)
 {
-    if (!inCopy())
+    if (!inInstalledCopy())
         return runInInstallation(R"({"operators": ["CLARO", "VIVO"], "products": {"VIVO": ["VIVO R$ 20,00"]}})");
 
     Session session;
@@ -328,7 +281,7 @@ TEST(ComStandIn, ListsComeAsSafeArrays)
 
 TEST(ComStandIn, ACreditsListRequestGivesItsItemsWithLocalDates)
 {
-    if (!inCopy())
+    if (!inInstalledCopy())
         return runInInstallation(R"({"iterate": {"PayCredit": [{"list": {"header": "ESCOLHA A TRANSAÇÃO", "items": [
             {"control": "25013100007", "acquirer": "REDE", "brand": "VISA", "datetime": "2025-01-31T14:05:09", "value": 12.5},
             {"control": "25013100008", "acquirer": "CIELO", "brand": "ELO", "datetime": "2025-01-31T15:00:00", "value": 3}
@@ -379,7 +332,7 @@ TEST(ComStandIn, ACreditsListRequestGivesItsItemsWithLocalDates)
 // every call fails with the reason.
 TEST(ComStandIn, AnUnusableScenarioFailsEveryCallWithItsReason)
 {
-    if (!inCopy())
+    if (!inInstalledCopy())
         return runInInstallation(R"({"codes": {"Pagar": 0}})");
 
     Session session;

@@ -31,6 +31,9 @@ TestInstallation::TestInstallation()
 {
     if (const char* shared = std::getenv(sharedBaseVariable))
         base_ = shared;
+    // A handed installation belongs to the process that made it, which
+    // still reads it once this one has ended.
+    owned_ = base_.empty();
     // A name of its own, made the same way on every system (Windows has no
     // mkdtemp); written with '/', which Windows takes as well.
     std::random_device random;
@@ -48,9 +51,11 @@ TestInstallation::TestInstallation()
 
 TestInstallation::~TestInstallation()
 {
-    std::error_code ignored;
-    fs::permissions(base_, fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(base_, ignored);
+    if (owned_) {
+        std::error_code ignored;
+        fs::permissions(base_, fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::remove_all(base_, ignored);
+    }
     file_setprogramfile({});
     file_initfolders();
 }

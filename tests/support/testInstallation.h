@@ -34,6 +34,7 @@ public:
 
 private:
     std::string base_;
+    bool owned_ = true;
 };
 
 // Pins the framework's clock for the lifetime of the object (UTC; the tests

@@ -207,8 +207,9 @@ int FakeOperator::approve()
     return answer;
 }
 
-std::optional<std::string> FakeOperator::askText(const std::string&, const std::string&)
+std::optional<std::string> FakeOperator::askText(const std::string&, const std::string& prompt)
 {
+    prompts.push_back(prompt);
     if (cancelAtPrompt) {
         tef_requestcancel();
         return std::nullopt;
@@ -238,17 +239,23 @@ bool FakeOperator::askYesNo(const std::string&)
 std::optional<std::string> FakeOperator::chooseItem(
     const std::string&, const std::string&, const std::vector<std::string>& items)
 {
+    offered.push_back(items);
     if (items.empty())
         return std::nullopt;
-    return items.front();
+    if (choices.empty())
+        return items.front();
+    std::string choice = choices.front();
+    choices.pop_front();
+    return choice;
 }
 
-FakeTill::FakeTill()
+FakeTill::FakeTill(TillClient client)
     : provider_(std::make_shared<FakeProvider>())
 {
     installation_.write("Configura/teftarvik.ini",
         "[tarvik]\r\ncnpj_estabelecimento=11222333000181\r\ncnpj_adquirente=11444777000161\r\npdv=1\r\n");
-    tef_setclientfactory([provider = provider_] { return fakeClient(provider); });
+    if (client == TillClient::scripted)
+        tef_setclientfactory([provider = provider_] { return fakeClient(provider); });
 }
 
 FakeTill::~FakeTill()

@@ -95,6 +95,12 @@ public:
     // The prompts asked as secrets; answered from typed, as any other.
     std::vector<std::string> secretPrompts;
     std::optional<std::string> askSecret(const std::string& title, const std::string& prompt) override;
+    // The prompts of the value questions, in order.
+    std::vector<std::string> prompts;
+    // The items chosen from the lists offered, in turn; the first item when
+    // they run out. The lists offered, in order.
+    std::deque<std::string> choices;
+    std::vector<std::vector<std::string>> offered;
     std::optional<std::string> chooseItem(
         const std::string&, const std::string&, const std::vector<std::string>& items) override;
     std::optional<int> askInteger(const std::string&, const std::string&) override { return 11; }
@@ -117,10 +123,14 @@ struct TillRun {
     int exitStatus = 0;
 };
 
+// Whose client a till's runs use: the scripted provider, or the client the
+// installation's deployment file names, as the program's own runs do.
+enum class TillClient { scripted, deployed };
+
 // An installation with valid settings whose runs go to the fake provider.
 class FakeTill {
 public:
-    FakeTill();
+    explicit FakeTill(TillClient client = TillClient::scripted);
     ~FakeTill();
 
     const TestInstallation& files() const { return installation_; }

@@ -2,6 +2,7 @@
 
 #include "framework/libFiles.h"
 #include "framework/liblog.h"
+#include "payment/paymentJournal.h"
 #include "payment/simulator/simulatorClient.h"
 #include "payment/simulator/simulatorScenario.h"
 #include "tools/comstandin/dispatchObject.h"
@@ -14,6 +15,11 @@ namespace comstandin {
 namespace {
 
 using payment::PaymentError;
+
+// What reached the component, call by call, in the terminal's own journal
+// form: beside the terminal's journal of what it asked, it shows on which
+// side of the crossing a difference arose.
+constexpr payment::JournalFile receivedJournal { "teftarvik_com_simulado.log", "teftarvik_com_simulado_anterior.log" };
 
 class ClienteTarvik final : public DispatchObject {
 public:
@@ -39,7 +45,8 @@ ClienteTarvik::ClienteTarvik()
     // the program's own start-up does for its copy.
     file_initfolders();
     try {
-        simulator_ = std::make_unique<payment::SimulatorClient>(payment::loadDeploymentScenario());
+        simulator_ = std::make_unique<payment::JournaledClient>(
+            std::make_unique<payment::SimulatorClient>(payment::loadDeploymentScenario()), receivedJournal);
     } catch (const payment::ScenarioError& failure) {
         log_error("simulador", "createClient", failure.what(), logWrite);
         unavailable_ = failure.what();
