@@ -13,6 +13,12 @@
 #   tefoffice an office printer on A4 paper: the PPD of a generic PDF printer
 #            (cups-filters) made A4, with unprintable margins and no custom
 #            paper sizes; the capture backend keeps what the printer gets
+#   teffalha raw queue on a printer that fails when told to: its falha
+#            backend takes, for each job, the first line of the plan file
+#            plano of its folder (ok or falha; none left means ok) and keeps
+#            the job's bytes as trabalhos/<sequence, 4 digits>-ok or -falha;
+#            a failed job is aborted and the next one prints, as a printer
+#            switched off and on again (printer-error-policy=abort-job)
 # It exports what the tests read (CUPS_SERVER and TEF_TEST_*). When no
 # scheduler can be started it exports TEF_TEST_SPOOLER_UNAVAILABLE with the
 # reason, and the tests that need a spooler skip with it.
@@ -44,7 +50,8 @@ spooler_start() {
     local etc="$SPOOLER_DIR/etc" bin="$SPOOLER_DIR/lib" out="$SPOOLER_DIR/out"
     mkdir -p "$etc/ppd" "$SPOOLER_DIR/spool/tmp" "$SPOOLER_DIR/cache" "$SPOOLER_DIR/state" "$SPOOLER_DIR/log" \
         "$out/pdf" "$SPOOLER_DIR/pdf-spool"
-    chmod 0777 "$out" "$out/pdf"
+    mkdir -p "$out/falha/trabalhos"
+    chmod 0777 "$out" "$out/pdf" "$out/falha" "$out/falha/trabalhos"
 
     # The scheduler runs backends, filters and helpers from its ServerBin:
     # the system's, plus the capture backend. Backends owned by root with
@@ -62,6 +69,36 @@ out="${DEVICE_URI#capture:}"
 if [ $# -ge 6 ] && [ -n "$6" ]; then cat "$6" >>"$out"; else cat >>"$out"; fi
 EOF
     chmod 0700 "$bin/backend/capture"
+    # One job at a time takes its line of the plan and its sequence number,
+    # under the lock that the kit also takes to write a new plan. The bytes
+    # get their final name only once whole, so that a reader never sees a
+    # job half kept. Status 1 is the failure the queue's error policy turns
+    # into an aborted job.
+    cat >"$bin/backend/falha" <<'EOF'
+#!/bin/sh
+[ $# -eq 0 ] && { echo 'file falha "Unknown" "Printer that fails on plan"'; exit 0; }
+folder="${DEVICE_URI#falha:}"
+mkdir -p "$folder/trabalhos" || exit 1
+exec 9>>"$folder/trava"
+flock 9 || exit 1
+outcome=ok
+if [ -s "$folder/plano" ]; then
+    [ "$(head -n 1 "$folder/plano" | tr -d ' \t\r')" = falha ] && outcome=falha
+    tail -n +2 "$folder/plano" >"$folder/plano.resto" && mv -f "$folder/plano.resto" "$folder/plano"
+fi
+sequence=$(( $(cat "$folder/sequencia" 2>/dev/null || echo 0) + 1 ))
+echo "$sequence" >"$folder/sequencia"
+name=$(printf '%04d-%s' "$sequence" "$outcome")
+if [ $# -ge 6 ] && [ -n "$6" ]; then cat "$6"; else cat; fi >"$folder/trabalhos/.$name"
+chmod 0644 "$folder/trabalhos/.$name"
+mv -f "$folder/trabalhos/.$name" "$folder/trabalhos/$name"
+if [ "$outcome" = falha ]; then
+    echo "ERROR: impressora desligada (plano de falhas)" >&2
+    exit 1
+fi
+exit 0
+EOF
+    chmod 0700 "$bin/backend/falha"
 
     cat >"$etc/cups-files.conf" <<EOF
 ServerRoot $etc
@@ -133,6 +170,8 @@ EOF
     lpadmin -p tefoffice -E -v "capture:$out/office.out" -P /usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd \
         -o PageSize=A4 -o printer-is-shared=false 2>>"$SPOOLER_DIR/log/lpadmin.out" \
         || { _spooler_fail "a fila tefoffice não foi criada (cups-filters)"; return 1; }
+    lpadmin -p teffalha -E -v "falha:$out/falha" -m raw -o printer-is-shared=false -o printer-error-policy=abort-job \
+        2>>"$SPOOLER_DIR/log/lpadmin.out" || { _spooler_fail "a fila teffalha não foi criada"; return 1; }
     if [ -e "$bin/backend/cups-pdf" ]; then
         lpadmin -p tefpdf -E -v "cups-pdf:/tef$$" -m lsb/usr/cups-pdf/CUPS-PDF_noopt.ppd \
             -o printer-is-shared=false 2>>"$SPOOLER_DIR/log/lpadmin.out" || { _spooler_fail "a fila tefpdf não foi criada"; return 1; }
@@ -149,6 +188,7 @@ EOF
     export TEF_TEST_FILE_QUEUE=teffile TEF_TEST_FILE_CAPTURE="$out/direct.out"
     export TEF_TEST_PDF_QUEUE=tefpdf TEF_TEST_PDF_FOLDER="$out/pdf"
     export TEF_TEST_OFFICE_QUEUE=tefoffice TEF_TEST_OFFICE_CAPTURE="$out/office.out"
+    export TEF_TEST_FAULT_QUEUE=teffalha TEF_TEST_FAULT_DIR="$out/falha"
     echo "Spooler de teste em $CUPS_SERVER: filas $(lpstat -e | tr '\n' ' ')"
 }
 
@@ -163,6 +203,7 @@ spooler_stop() {
     if [ -n "${SPOOLER_DIR:-}" ]; then rm -rf "$SPOOLER_DIR"; fi
     SPOOLER_DIR=
     unset CUPS_SERVER TEF_TEST_SPOOLER_DIR TEF_TEST_RAW_QUEUE TEF_TEST_RAW_CAPTURE TEF_TEST_FILE_QUEUE \
-        TEF_TEST_FILE_CAPTURE TEF_TEST_PDF_QUEUE TEF_TEST_PDF_FOLDER TEF_TEST_OFFICE_QUEUE TEF_TEST_OFFICE_CAPTURE
+        TEF_TEST_FILE_CAPTURE TEF_TEST_PDF_QUEUE TEF_TEST_PDF_FOLDER TEF_TEST_OFFICE_QUEUE TEF_TEST_OFFICE_CAPTURE \
+        TEF_TEST_FAULT_QUEUE TEF_TEST_FAULT_DIR
     return 0
 }

@@ -39,7 +39,8 @@ const TestSpooler& testSpooler()
     static const TestSpooler spooler { environment("TEF_TEST_RAW_QUEUE"), environment("TEF_TEST_RAW_CAPTURE"),
         environment("TEF_TEST_FILE_QUEUE"), environment("TEF_TEST_FILE_CAPTURE"), environment("TEF_TEST_PDF_QUEUE"),
         environment("TEF_TEST_PDF_FOLDER"), environment("TEF_TEST_SPOOLER_DIR"), environment("TEF_TEST_OFFICE_QUEUE"),
-        environment("TEF_TEST_OFFICE_CAPTURE") };
+        environment("TEF_TEST_OFFICE_CAPTURE"), environment("TEF_TEST_FAULT_QUEUE"),
+        environment("TEF_TEST_FAULT_DIR") };
     return spooler;
 }
 

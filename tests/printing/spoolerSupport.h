@@ -11,7 +11,8 @@
 // its queues: tefraw (raw bytes captured into a file, shared), teffile (raw,
 // on a local device file, not shared), tefpdf (PDF printer, the default) and
 // tefoffice (an office printer on A4 paper with margins and no custom sizes,
-// what it gets captured into a file).
+// what it gets captured into a file) and teffalha (raw, failing the jobs a
+// plan in its folder says, each job kept in that folder).
 struct TestSpooler {
     std::string rawQueue;
     std::string rawCapture;
@@ -22,6 +23,8 @@ struct TestSpooler {
     std::string folder;
     std::string officeQueue;
     std::string officeCapture;
+    std::string faultQueue;
+    std::string faultFolder;
 };
 
 // The spooler, or why there is none (empty when there is one).
