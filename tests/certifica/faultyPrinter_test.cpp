@@ -1,5 +1,6 @@
 #include "tools/certifica/faultyPrinter.h"
 
+#include "e2e/terminalProcess.h"
 #include "platform/spooler/spooler.h"
 #include "printing/spoolerSupport.h"
 
@@ -132,13 +133,40 @@ TEST_F(FaultyPrinterTest, AJobThatNeverEndsFailsTheWaitAtItsLimit)
     EXPECT_TRUE(printer_->jobsSinceMark(printLimit).empty());
 }
 
-TEST_F(FaultyPrinterTest, TheReceiptSettingsPrintEachCopyAsOneRawJobOnTheQueue)
+// The case the queue is for: the printer is off for the first copy, the
+// operator sees nothing came out and asks for both copies again.
+TEST_F(FaultyPrinterTest, TheTerminalPrintsEachCopyAsOneJobAndReprintsAfterAFailure)
 {
-    EXPECT_EQ(printer_->queue(), testSpooler().faultQueue);
-    EXPECT_EQ(printer_->folder(), testSpooler().faultFolder);
-    EXPECT_EQ(printer_->receiptSettings(),
-        "[cupom]\r\nprintername=" + testSpooler().faultQueue
-            + "\r\nstyle=csTextRaw\r\npaperwidth=40\r\npagecut=cpcNone\r\n");
+    TerminalInstallation till;
+    till.writeValidSettings(true);
+    till.files().write("Configura/cupom_teftarvik.ini", printer_->receiptSettings());
+    till.writeScenario(scenarioJson({ { "iterate", R"json([{ "kind": 1, "approved": {
+        "authorization": "A1B2C3", "control": "26030500042", "nsu": "123", "nsuNumber": 123,
+        "brand": "VISA", "brandCode": 1, "acquirer": "ADQUIRENTE SIMULADO",
+        "establishmentReceipt": "VIA ESTABELECIMENTO", "customerReceipt": "VIA CLIENTE" } }])json" },
+        // The approval dialog: REIMPRIME, then SIM.
+        { "operator", modalKeySteps({ "F2", "Enter" }) } }));
+    printer_->plan({ false });
+    printer_->mark();
+
+    const ProgramRun run = till.run({ "CREDITO", "1500", "1", "3" });
+    ASSERT_TRUE(run.ended) << run.output;
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(isWholeApproval(till.result().value_or(ResultKeys {})));
+
+    const std::string establishment = receiptBytes({ "VIA ESTABELECIMENTO" });
+    const std::string customer = receiptBytes({ "VIA CLIENTE" });
+    const std::vector<FaultyPrinter::Job> jobs = printer_->jobsSinceMark(printLimit);
+    ASSERT_EQ(jobs.size(), 4U);
+    const struct {
+        bool printed;
+        const std::string& bytes;
+    } expected[] = { { false, establishment }, { true, customer }, { true, establishment }, { true, customer } };
+    for (size_t index = 0; index < jobs.size(); ++index) {
+        SCOPED_TRACE("trabalho " + std::to_string(index + 1));
+        EXPECT_EQ(jobs[index].printed, expected[index].printed);
+        EXPECT_EQ(jobs[index].bytes, expected[index].bytes);
+    }
 }
 
 } // namespace
