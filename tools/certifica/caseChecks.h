@@ -1,0 +1,39 @@
+#pragma once
+
+#include "tools/certifica/caseOutcome.h"
+#include "tools/certifica/caseScript.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// What one run of the program left, as the kit judges it against what the
+// case demands.
+namespace certifica {
+
+struct StepObservation {
+    bool ended = false;
+    int exitCode = -1;
+    // The kit cut the power (killed the program) as the case asked.
+    bool poweredOff = false;
+    // The PDV's files as bytes (Windows-1252); nothing when absent.
+    std::optional<std::string> result;
+    std::optional<std::string> message;
+    // The receipts the printer printed, in order, as UTF-8 text.
+    std::vector<std::string> receipts;
+    int failedJobs = 0;
+    // The client calls the run made, in order.
+    std::vector<std::string> calls;
+};
+
+// The result file's keys and values, in order, as UTF-8.
+std::vector<std::pair<std::string, std::string>> resultKeys(const std::string& bytes);
+
+// Each demand of the expectation, checked; "Passo <n>" starts each text
+// when the case has several steps.
+std::vector<Check> checkStep(const Expectation& expected, const StepObservation& seen, const std::string& stepName);
+
+// The peer saw these, in this order (others may come between).
+Check checkSeen(const std::vector<std::string>& expected, const std::vector<std::string>& seen);
+
+} // namespace certifica

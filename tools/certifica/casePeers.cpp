@@ -1,0 +1,239 @@
+#include "tools/certifica/casePeers.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <filesystem>
+#include <sstream>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace certifica {
+
+namespace {
+
+// Any 32 hexadecimal digits authenticate at our stand-ins.
+constexpr const char* standInKey = "0123456789ABCDEF0123456789ABCDEF";
+
+void writeDeployment(const CaseInstallation& installation, const std::string& lines)
+{
+    installation.write("Configura/teftarvik_implantacao.ini",
+        std::string("[implantacao]\r\nchave=") + standInKey + "\r\ncenario=cenario.json\r\n" + lines);
+}
+
+std::vector<std::string> lines(const std::optional<std::string>& text)
+{
+    std::vector<std::string> all;
+    std::istringstream stream(text.value_or(""));
+    for (std::string line; std::getline(stream, line);)
+        all.push_back(line);
+    return all;
+}
+
+class SimulatorPeer final : public CasePeer {
+public:
+    std::string client() const override { return "simulador"; }
+    std::string description() const override { return "simulador do terminal"; }
+    void begin(CaseInstallation& installation, const PeerPart*) override
+    {
+        writeDeployment(installation, "cliente=simulador\r\n");
+    }
+    nlohmann::json scenario(const PeerPart* part) const override
+    {
+        return part && part->scenario.is_object() ? part->scenario : nlohmann::json::object();
+    }
+    // The simulator's store: each transaction's state ("pendente",
+    // "confirmada", "desfeita", "cancelada"), oldest first. Scripted
+    // approvals are not kept there.
+    std::vector<std::string> seen(const CaseInstallation& installation) const override
+    {
+        std::vector<std::string> states;
+        const std::optional<std::string> store = installation.read("Configura/teftarvik_simulador.json");
+        if (!store)
+            return states;
+        try {
+            const nlohmann::json json = nlohmann::json::parse(*store);
+            for (const nlohmann::json& transaction : json.value("transacoes", nlohmann::json::array()))
+                states.push_back(transaction.value("situacao", std::string()));
+        } catch (const nlohmann::json::exception&) {
+        }
+        return states;
+    }
+    std::vector<std::pair<std::string, std::string>> evidence() const override
+    {
+        return { { "Transações do simulador", "Configura/teftarvik_simulador.json" } };
+    }
+};
+
+class TefDialStandIn final : public CasePeer {
+public:
+    explicit TefDialStandIn(std::string program)
+        : program_(std::move(program))
+    {
+    }
+    ~TefDialStandIn() override { end(); }
+    std::string client() const override { return "tefdial"; }
+    std::string description() const override { return "gerenciador TEF Dial de teste (teftarvik_gerenciador)"; }
+    void begin(CaseInstallation& installation, const PeerPart* part) override
+    {
+        writeDeployment(installation, "cliente=tefdial\r\n");
+        installation.write("Temp/gerenciador.json", part && part->script.is_object() ? part->script.dump(2) : "{}");
+        fs::create_directories(installation.path("TEF_DIAL/REQ"));
+        fs::create_directories(installation.path("TEF_DIAL/RESP"));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(
+            QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(installation.path("Temp/runtime")));
+        process_.setProcessEnvironment(environment);
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start(QString::fromStdString(program_),
+            { QString::fromStdString(installation.path("TEF_DIAL/REQ")),
+                QString::fromStdString(installation.path("TEF_DIAL/RESP")),
+                QString::fromStdString(installation.path("Temp/gerenciador.json")),
+                QString::fromStdString(installation.path("Temp/requisicoes.log")) });
+        // It says so once it watches its folders.
+        if (!process_.waitForStarted() || !process_.waitForReadyRead(10000))
+            throw std::runtime_error("O gerenciador de teste " + program_ + " não começou a atender.");
+    }
+    void end() override
+    {
+        if (process_.state() == QProcess::NotRunning)
+            return;
+        process_.terminate();
+        if (!process_.waitForFinished(5000)) {
+            process_.kill();
+            process_.waitForFinished();
+        }
+    }
+    // The operation of every request it took ("ATV", "CRT", "CNF", ...).
+    std::vector<std::string> seen(const CaseInstallation& installation) const override
+    {
+        std::vector<std::string> operations;
+        for (const std::string& line : lines(installation.read("Temp/requisicoes.log"))) {
+            try {
+                operations.push_back(nlohmann::json::parse(line).value("000-000", std::string()));
+            } catch (const nlohmann::json::exception&) {
+            }
+        }
+        return operations;
+    }
+    std::vector<std::pair<std::string, std::string>> evidence() const override
+    {
+        return { { "Requisições que o gerenciador recebeu", "Temp/requisicoes.log" },
+            { "Roteiro do gerenciador", "Temp/gerenciador.json" } };
+    }
+
+private:
+    std::string program_;
+    QProcess process_;
+};
+
+class CliSiTefStandIn final : public CasePeer {
+public:
+    explicit CliSiTefStandIn(std::string library)
+        : library_(std::move(library))
+    {
+    }
+    std::string client() const override { return "clisitef"; }
+    std::string description() const override { return "biblioteca interativa de teste (" + library_ + ")"; }
+    void begin(CaseInstallation& installation, const PeerPart* part) override
+    {
+        writeDeployment(installation,
+            "cliente=clisitef\r\nclisitef_biblioteca=" + library_
+                + "\r\nclisitef_servidor=127.0.0.1\r\nclisitef_terminal=AA000001\r\n");
+        nlohmann::json script = part && part->script.is_object() ? part->script : nlohmann::json::object();
+        // What it was asked, for the case's "viu", and its pendings, in the
+        // case's own folder.
+        script["log"] = "chamadas.log";
+        script["pendingFolder"] = "pendentes";
+        installation.write("Temp/roteiro.json", script.dump(2));
+        installation.setEnvironment("TEF_CLISITEF_ROTEIRO", installation.path("Temp/roteiro.json"));
+    }
+    // Each call the library took but the abort checks: "inicia <function>",
+    // "finaliza <confirm>", and the others by name.
+    std::vector<std::string> seen(const CaseInstallation& installation) const override
+    {
+        std::vector<std::string> calls;
+        for (const std::string& line : lines(installation.read("Temp/chamadas.log"))) {
+            std::istringstream fields(line);
+            std::string name, first;
+            std::getline(fields, name, '\t');
+            std::getline(fields, first, '\t');
+            if (name != "continua")
+                calls.push_back(name == "inicia" || name == "finaliza" ? name + " " + first : name);
+        }
+        return calls;
+    }
+    std::vector<std::pair<std::string, std::string>> evidence() const override
+    {
+        return { { "Chamadas que a biblioteca recebeu", "Temp/chamadas.log" },
+            { "Roteiro da biblioteca", "Temp/roteiro.json" } };
+    }
+
+private:
+    std::string library_;
+};
+
+class RealPeer final : public CasePeer {
+public:
+    RealPeer(std::string source, std::string client)
+        : source_(std::move(source))
+        , client_(std::move(client))
+    {
+    }
+    std::string client() const override { return client_; }
+    std::string description() const override { return "o da implantação de " + source_; }
+    bool unattended() const override { return false; }
+    // The shop's settings as they are, but what a run leaves behind.
+    void begin(CaseInstallation& installation, const PeerPart*) override
+    {
+        const fs::path settings = fs::path(source_) / "Configura";
+        if (!fs::is_directory(settings))
+            throw std::runtime_error("Não há a pasta " + settings.string() + " com as configurações da implantação.");
+        for (const fs::directory_entry& entry : fs::directory_iterator(settings)) {
+            const std::string name = entry.path().filename().string();
+            if (entry.is_regular_file() && name.rfind("teftarvik_retorno", 0) != 0 && name != "teftarvik_pendente.ini"
+                && name.find(".lock") == std::string::npos)
+                fs::copy_file(
+                    entry.path(), installation.path("Configura/" + name), fs::copy_options::overwrite_existing);
+        }
+    }
+
+private:
+    std::string source_;
+    std::string client_;
+};
+
+} // namespace
+
+nlohmann::json CasePeer::scenario(const PeerPart*) const
+{
+    return nlohmann::json::object();
+}
+
+std::vector<std::string> CasePeer::seen(const CaseInstallation&) const
+{
+    return {};
+}
+
+std::unique_ptr<CasePeer> simulatorPeer()
+{
+    return std::make_unique<SimulatorPeer>();
+}
+
+std::unique_ptr<CasePeer> tefDialStandIn(const std::string& managerProgram)
+{
+    return std::make_unique<TefDialStandIn>(managerProgram);
+}
+
+std::unique_ptr<CasePeer> cliSiTefStandIn(const std::string& library)
+{
+    return std::make_unique<CliSiTefStandIn>(library);
+}
+
+std::unique_ptr<CasePeer> realPeer(const std::string& sourceInstallation, const std::string& client)
+{
+    return std::make_unique<RealPeer>(sourceInstallation, client);
+}
+
+} // namespace certifica
