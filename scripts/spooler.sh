@@ -19,6 +19,9 @@
 #            the job's bytes as trabalhos/<sequence, 4 digits>-ok or -falha;
 #            a failed job is aborted and the next one prints, as a printer
 #            switched off and on again (printer-error-policy=abort-job)
+#   teffalha1 to teffalha5, in out/falha1 to out/falha5: the same, one for
+#            each run of the certification kit that may run at once (a
+#            plan and its jobs are one run's)
 # It exports what the tests read (CUPS_SERVER and TEF_TEST_*). When no
 # scheduler can be started it exports TEF_TEST_SPOOLER_UNAVAILABLE with the
 # reason, and the tests that need a spooler skip with it.
@@ -50,8 +53,12 @@ spooler_start() {
     local etc="$SPOOLER_DIR/etc" bin="$SPOOLER_DIR/lib" out="$SPOOLER_DIR/out"
     mkdir -p "$etc/ppd" "$SPOOLER_DIR/spool/tmp" "$SPOOLER_DIR/cache" "$SPOOLER_DIR/state" "$SPOOLER_DIR/log" \
         "$out/pdf" "$SPOOLER_DIR/pdf-spool"
-    mkdir -p "$out/falha/trabalhos"
-    chmod 0777 "$out" "$out/pdf" "$out/falha" "$out/falha/trabalhos"
+    local fault
+    for fault in falha falha1 falha2 falha3 falha4 falha5; do
+        mkdir -p "$out/$fault/trabalhos"
+        chmod 0777 "$out/$fault" "$out/$fault/trabalhos"
+    done
+    chmod 0777 "$out" "$out/pdf"
 
     # The scheduler runs backends, filters and helpers from its ServerBin:
     # the system's, plus the capture backend. Backends owned by root with
@@ -170,8 +177,11 @@ EOF
     lpadmin -p tefoffice -E -v "capture:$out/office.out" -P /usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd \
         -o PageSize=A4 -o printer-is-shared=false 2>>"$SPOOLER_DIR/log/lpadmin.out" \
         || { _spooler_fail "a fila tefoffice não foi criada (cups-filters)"; return 1; }
-    lpadmin -p teffalha -E -v "falha:$out/falha" -m raw -o printer-is-shared=false -o printer-error-policy=abort-job \
-        2>>"$SPOOLER_DIR/log/lpadmin.out" || { _spooler_fail "a fila teffalha não foi criada"; return 1; }
+    for fault in falha falha1 falha2 falha3 falha4 falha5; do
+        lpadmin -p "tef$fault" -E -v "falha:$out/$fault" -m raw -o printer-is-shared=false \
+            -o printer-error-policy=abort-job 2>>"$SPOOLER_DIR/log/lpadmin.out" \
+            || { _spooler_fail "a fila tef$fault não foi criada"; return 1; }
+    done
     if [ -e "$bin/backend/cups-pdf" ]; then
         lpadmin -p tefpdf -E -v "cups-pdf:/tef$$" -m lsb/usr/cups-pdf/CUPS-PDF_noopt.ppd \
             -o printer-is-shared=false 2>>"$SPOOLER_DIR/log/lpadmin.out" || { _spooler_fail "a fila tefpdf não foi criada"; return 1; }

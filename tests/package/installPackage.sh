@@ -146,6 +146,19 @@ manager=
 config teftarvik_implantacao.ini "[implantacao]\r\nchave=0123456789ABCDEF0123456789ABCDEF\r\ncenario=cenario.json\r\n"
 check_modes "depois dos pagamentos"
 
+# The package's certification kit, run by a PDV user as a software house
+# runs it, takes a case of its own scripts through the simulator, printing on
+# a queue that fails on demand, and leaves its report; the base is untouched.
+mkdir -p "$work/kit"
+chown "$first" "$work/kit"
+runuser -u "$first" -- env LC_ALL=pt_BR.UTF-8 XDG_RUNTIME_DIR="$work/runtime-$first" CUPS_SERVER="$CUPS_SERVER" \
+    "$base/bin/teftarvik_certifica" --caso 01 --saida "$work/kit/relatorio" \
+    --impressora "teffalha5:$TEF_TEST_SPOOLER_DIR/out/falha5" >"$work/kit.log" 2>&1 ||
+    { cat "$work/kit.log"; fail "o kit de homologação do pacote não aprovou o débito"; }
+grep -q '"veredito": "aprovado"' "$work/kit/relatorio/resultado.json" && [ -f "$work/kit/relatorio/relatorio.html" ] ||
+    { cat "$work/kit.log"; fail "o kit de homologação não deixou o relatório"; }
+check_modes "depois do kit de homologação"
+
 # A user outside the group reads nothing in the folders, and the program
 # started by them says why and changes nothing.
 while IFS= read -r -d '' file; do

@@ -103,17 +103,19 @@ std::vector<Check> checkStep(const Expectation& expected, const StepObservation&
                     "mensagem: " + oneLine(text));
         }
     }
-    if (expected.receipts)
+    if (!seen.receiptsSeen) {
+        // Asked of the person at the till instead (receiptQuestion).
+    } else if (expected.receipts)
         add(std::to_string(*expected.receipts) + " via(s) impressa(s)",
             static_cast<int>(seen.receipts.size()) == *expected.receipts,
             std::to_string(seen.receipts.size()) + " via(s) impressa(s)");
-    for (size_t index = 0; index < expected.receiptTexts.size(); ++index) {
+    for (size_t index = 0; seen.receiptsSeen && index < expected.receiptTexts.size(); ++index) {
         const std::string& part = expected.receiptTexts[index];
         const bool passed = index < seen.receipts.size() && seen.receipts[index].find(part) != std::string::npos;
         add("a " + std::to_string(index + 1) + "ª via impressa traz \"" + part + "\"", passed,
             index < seen.receipts.size() ? "ela não traz esse texto" : "ela não foi impressa");
     }
-    if (expected.failedJobs)
+    if (seen.receiptsSeen && expected.failedJobs)
         add(std::to_string(*expected.failedJobs) + " impressão(ões) falhou(aram) na impressora",
             seen.failedJobs == *expected.failedJobs, std::to_string(seen.failedJobs) + " falharam");
     if (!expected.calls.empty()) {
@@ -125,6 +127,19 @@ std::vector<Check> checkStep(const Expectation& expected, const StepObservation&
         add("nenhuma chamada " + call, std::find(seen.calls.begin(), seen.calls.end(), call) == seen.calls.end(),
             "feitas: " + joined(seen.calls));
     return checks;
+}
+
+std::string receiptQuestion(const Expectation& expected)
+{
+    std::string question;
+    if (expected.receipts)
+        question = "Saíram " + std::to_string(*expected.receipts) + " via(s) impressa(s)";
+    if (expected.failedJobs)
+        question += (question.empty() ? "A impressora falhou " : ", depois de a impressora falhar ")
+            + std::to_string(*expected.failedJobs) + " vez(es)";
+    for (const std::string& part : expected.receiptTexts)
+        question += (question.empty() ? "As vias trazem \"" : ", trazendo \"") + part + "\"";
+    return question.empty() ? question : question + "?";
 }
 
 Check checkSeen(const std::vector<std::string>& expected, const std::vector<std::string>& seen)

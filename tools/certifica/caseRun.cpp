@@ -251,8 +251,17 @@ CaseOutcome runCase(
                             failure.what() });
                 }
             }
-            for (Check& check : checkStep(expectationFor(item, index, peer.client()), seen, label))
+            const Expectation expected = expectationFor(item, index, peer.client());
+            seen.receiptsSeen = settings.printer.has_value();
+            for (Check& check : checkStep(expected, seen, label))
                 outcome.checks.push_back(std::move(check));
+            if (const std::string question = receiptQuestion(expected);
+                !seen.receiptsSeen && !question.empty() && settings.askPerson) {
+                const bool answered = settings.askPerson(question);
+                outcome.checks.push_back(
+                    { (label.empty() ? "" : label + ": ") + "quem estava no caixa viu: " + question, answered,
+                        answered ? "" : "não foi o que saiu" });
+            }
         }
         peer.end();
         if (peerPart && !peerPart->seen.empty())

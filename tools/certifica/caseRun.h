@@ -29,6 +29,9 @@ struct KitSettings {
     std::function<bool(const CertificationCase&, const std::string& script)> beforeCase;
     // Assisted runs: told each step before it runs.
     std::function<void(const CaseStep&, size_t number)> beforeStep;
+    // Assisted runs: a yes-or-no question to the person at the till, about
+    // what the kit cannot see (the shop's printer).
+    std::function<bool(const std::string& question)> askPerson;
 };
 
 CaseOutcome runCase(

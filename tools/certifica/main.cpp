@@ -94,6 +94,13 @@ bool askToStart(const CertificationCase& item, const std::string& script)
     return answer != "p" && answer != "P";
 }
 
+bool askPerson(const std::string& question)
+{
+    std::cout << "  " << question << " (S/N) " << std::flush;
+    std::string answer;
+    return std::getline(std::cin, answer) && (answer == "s" || answer == "S");
+}
+
 void tellStep(const CaseStep& step, size_t number)
 {
     std::cout << "  Passo " << number << ":";
@@ -123,6 +130,7 @@ int run(const KitArguments& arguments)
         peer = realPeer(settings.installation, client);
         settings.beforeCase = askToStart;
         settings.beforeStep = tellStep;
+        settings.askPerson = askPerson;
     } else if (client == "tefdial") {
         peer = tefDialStandIn((fs::path(settings.installation) / "bin" / "teftarvik_gerenciador").string());
     } else if (client == "clisitef") {
