@@ -69,7 +69,7 @@ std::unique_ptr<ScriptedOperator> scriptedOperator()
         const std::optional<payment::OperatorScript> script = payment::loadDeploymentOperatorScript();
         if (!script || !script->unattended)
             return nullptr;
-        return std::make_unique<ScriptedOperator>(script->steps, script->stepTimeout);
+        return std::make_unique<ScriptedOperator>(script->steps, script->stepTimeout, script->stepPause);
     } catch (const std::exception&) {
         // The client reports an unusable scenario when the command uses it.
         return nullptr;

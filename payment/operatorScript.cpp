@@ -86,6 +86,12 @@ OperatorScript readOperatorScript(const Json& scenario)
             StrictJson::fail("stepTimeout", "deve ser um número de segundos maior que zero e de no máximo 86400");
         script.stepTimeout = std::chrono::milliseconds(static_cast<std::int64_t>(seconds * 1000 + 0.5));
     }
+    if (const Json* pause = StrictJson::optional(scenario, "stepPause")) {
+        const double seconds = StrictJson::number(*pause, "stepPause");
+        if (!(seconds >= 0 && seconds <= 60))
+            StrictJson::fail("stepPause", "deve ser um número de segundos de 0 a 60");
+        script.stepPause = std::chrono::milliseconds(static_cast<std::int64_t>(seconds * 1000 + 0.5));
+    }
     return script;
 }
 

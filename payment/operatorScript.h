@@ -74,6 +74,9 @@ struct OperatorScript {
     bool unattended = false;
     // How long a step of the robot may wait for its window.
     std::chrono::milliseconds stepTimeout = defaultStepTimeout;
+    // How long a step's window stays in front before the robot acts on it
+    // ("stepPause"), for whoever watches or films the screen; none by default.
+    std::chrono::milliseconds stepPause { 0 };
 };
 
 // The robot's members of a scenario's top-level object; the other members

@@ -176,11 +176,12 @@ constexpr int settlePolls = 8;
 
 } // namespace
 
-ScriptedOperator::ScriptedOperator(
-    std::vector<payment::OperatorStep> steps, std::chrono::milliseconds stepTimeout, QObject* parent)
+ScriptedOperator::ScriptedOperator(std::vector<payment::OperatorStep> steps, std::chrono::milliseconds stepTimeout,
+    std::chrono::milliseconds stepPause, QObject* parent)
     : QObject(parent)
     , steps_(steps.begin(), steps.end())
     , stepTimeout_(stepTimeout)
+    , stepPause_(stepPause)
 {
     waiting_.start();
     frontSince_.start();
@@ -292,6 +293,12 @@ void ScriptedOperator::poll()
         }
         return;
     }
+    if (stepPause_.count() > 0) {
+        if (!readySince_)
+            readySince_.emplace().start();
+        if (std::chrono::milliseconds(readySince_->elapsed()) < stepPause_)
+            return;
+    }
     messages_.clear();
     if (window != mainWindow())
         lastModal_ = window;
@@ -360,6 +367,7 @@ void ScriptedOperator::stepDone()
     steps_.pop_front();
     ++stepNumber_;
     waiting_.restart();
+    readySince_.reset();
 }
 
 void ScriptedOperator::fail(const QWidget* window, const std::string& reason)

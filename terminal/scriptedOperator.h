@@ -33,8 +33,11 @@ class ScriptedOperator : public QObject {
     Q_OBJECT
 
 public:
+    // With a step pause, a step's window stays that long in front before
+    // its keys, for whoever watches the screen.
     explicit ScriptedOperator(std::vector<payment::OperatorStep> steps,
-        std::chrono::milliseconds stepTimeout = payment::defaultStepTimeout, QObject* parent = nullptr);
+        std::chrono::milliseconds stepTimeout = payment::defaultStepTimeout, std::chrono::milliseconds stepPause = {},
+        QObject* parent = nullptr);
 
     // Called for every message the message window shows.
     void messageShown(const std::string& text);
@@ -58,7 +61,10 @@ private:
     // The place of the step in front in the scenario's list, from 1.
     int stepNumber_ = 1;
     std::chrono::milliseconds stepTimeout_;
+    std::chrono::milliseconds stepPause_;
     QElapsedTimer waiting_;
+    // Since when the step in front has had its window ready, for the pause.
+    std::optional<QElapsedTimer> readySince_;
     QPointer<QWidget> lastModal_;
     // The modal window in front, since when, and every one seen so far.
     QPointer<QWidget> front_;

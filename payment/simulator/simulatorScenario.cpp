@@ -217,8 +217,8 @@ Scenario readScenario(std::string_view content)
     if (!document.is_object())
         throw ScenarioError("o cenário deve ser um objeto JSON");
 
-    const Json& root = Reader::object(
-        document, {}, { "codes", "iterate", "pinpad", "operators", "products", "recharge", "operator", "stepTimeout" });
+    const Json& root = Reader::object(document, {},
+        { "codes", "iterate", "pinpad", "operators", "products", "recharge", "operator", "stepTimeout", "stepPause" });
     Scenario scenario;
 
     if (const Json* codes = Reader::optional(root, "codes")) {

@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QListWidget>
 #include <QTimer>
@@ -194,6 +195,20 @@ TEST_F(ScriptedOperatorWindows, AnswersBuiltWindowsAndPromptsThroughTheKeyboard)
         EXPECT_EQ(entry.open(), entry.outcome);
     }
     EXPECT_TRUE(shown.texts.empty());
+}
+
+// A step pause holds a step's window in front before its keys, so that
+// someone watching the screen (or taking its pictures) sees it; the keys
+// then act as without one.
+TEST_F(ScriptedOperatorWindows, AStepPauseHoldsTheWindowBeforeItsKeys)
+{
+    constexpr std::chrono::milliseconds pause(400);
+    ScriptedOperator robot(steps(R"([{ "text": "abc", "key": "Enter" }])"), payment::defaultStepTimeout, pause);
+    AnswerLimit limit;
+    QElapsedTimer asked;
+    asked.start();
+    EXPECT_EQ(askedString(), "OK abc");
+    EXPECT_GE(asked.elapsed(), pause.count());
 }
 
 // The preview's buttons never take the focus: the robot presses them by

@@ -80,8 +80,8 @@ void CaseInstallation::remove(const std::string& relative) const
     fs::remove(path(relative), ignored);
 }
 
-ProgramRun CaseInstallation::run(
-    const std::vector<std::string>& command, bool powerOffAtApproval, int limitSeconds) const
+ProgramRun CaseInstallation::run(const std::vector<std::string>& command, bool powerOffAtApproval, int limitSeconds,
+    const std::function<void()>& whileRunning) const
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -109,7 +109,9 @@ ProgramRun CaseInstallation::run(
             run.poweredOff = true;
             break;
         }
-        process.waitForFinished(powerOffAtApproval ? 5 : 100);
+        if (whileRunning)
+            whileRunning();
+        process.waitForFinished(powerOffAtApproval || whileRunning ? 5 : 50);
     }
     if (run.poweredOff) {
         process.waitForFinished();

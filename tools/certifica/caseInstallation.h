@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -37,8 +38,10 @@ public:
     // Runs bin/teftarvik with the command, as the PDV starts it, until it
     // ends or the limit passes (then it is killed). With powerOffAtApproval
     // the program is killed, as a power cut would end it, as soon as the
-    // approval is kept on disk and before it is answered.
-    ProgramRun run(const std::vector<std::string>& command, bool powerOffAtApproval, int limitSeconds) const;
+    // approval is kept on disk and before it is answered. While it runs,
+    // whileRunning is called every few milliseconds.
+    ProgramRun run(const std::vector<std::string>& command, bool powerOffAtApproval, int limitSeconds,
+        const std::function<void()>& whileRunning = {}) const;
 
 private:
     std::string base_;

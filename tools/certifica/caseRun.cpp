@@ -4,6 +4,7 @@
 #include "tools/certifica/caseChecks.h"
 #include "tools/certifica/caseInstallation.h"
 #include "tools/certifica/receiptPictures.h"
+#include "tools/certifica/screenPictures.h"
 
 #include <QElapsedTimer>
 
@@ -210,6 +211,10 @@ CaseOutcome runCase(
                 scenario["operator"] = step.operatorSteps.is_array() ? step.operatorSteps : nlohmann::json::array();
                 if (step.stepTimeout)
                     scenario["stepTimeout"] = *step.stepTimeout;
+                // The pictures of the screen must catch every window the robot
+                // answers.
+                if (settings.pictures)
+                    scenario["stepPause"] = 0.5;
                 installation.write("Configura/cenario.json", scenario.dump(2));
             } else if (settings.beforeStep) {
                 settings.beforeStep(step, index + 1);
@@ -222,8 +227,19 @@ CaseOutcome runCase(
             installation.remove(messageFile);
             const size_t journalBefore = installation.read(journalFile).value_or("").size();
 
+            std::optional<ScreenPictures> screen;
+            if (settings.pictures)
+                screen.emplace(keeper.file(""), name);
             const ProgramRun run = installation.run(
-                filledCommand(step.command, results), step.powerOffAtApproval, settings.stepLimitSeconds);
+                filledCommand(step.command, results), step.powerOffAtApproval, settings.stepLimitSeconds, [&] {
+                    if (screen)
+                        screen->look();
+                });
+            if (screen) {
+                int number = 0;
+                for (const std::string& file : screen->files())
+                    keeper.add(shown + ": a tela (" + std::to_string(++number) + ")", file, Evidence::Kind::picture);
+            }
 
             StepObservation seen;
             seen.ended = run.ended;

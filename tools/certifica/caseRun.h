@@ -23,6 +23,9 @@ struct KitSettings {
     // Where the cases' installations are made (and removed).
     std::string work;
     int stepLimitSeconds = 120;
+    // Pictures of the desktop while each step runs (the terminal's windows
+    // on the real screen).
+    bool pictures = false;
     // The printer of unattended runs (assisted runs print on the shop's own).
     std::optional<FaultyPrinter> printer;
     // Assisted runs: told the case before it starts; false skips it.

@@ -20,6 +20,8 @@ evidências de cada caso (relatorio.html na pasta de saída).
                         a fila que falha sob demanda, para os casos automáticos
   --biblioteca ARQUIVO  a biblioteca interativa de teste (padrão:
                         lib/clisitef/libclisitef.so da instalação)
+  --telas               as janelas do terminal vão para a tela (DISPLAY), e o
+                        kit guarda imagens dela a cada mudança, em cada passo
 
 Sem roteiros, roda os da pasta Roteiros da instalação. Termina com 0 quando
 nenhum caso foi reprovado, 1 quando algum foi, e 2 quando não pôde rodar.
@@ -44,6 +46,8 @@ KitArguments parseKitArguments(const std::vector<std::string>& arguments)
             if (parsed.client != "simulador" && parsed.client != "tefdial" && parsed.client != "clisitef")
                 throw std::invalid_argument(
                     "O cliente \"" + parsed.client + "\" não é homologável; use simulador, tefdial ou clisitef.");
+        } else if (argument == "--telas") {
+            parsed.pictures = true;
         } else if (argument == "--assistido") {
             parsed.assisted = true;
         } else if (argument == "--caso") {

@@ -7,13 +7,14 @@
 // The kit's command line:
 //   teftarvik_certifica [--instalacao PASTA] [--cliente simulador|tefdial|clisitef]
 //       [--assistido] [--caso ID]... [--saida PASTA] [--impressora FILA:PASTA]
-//       [--biblioteca ARQUIVO] [ROTEIRO.json]...
+//       [--biblioteca ARQUIVO] [--telas] [ROTEIRO.json]...
 namespace certifica {
 
 struct KitArguments {
     std::string installation;
     std::string client;
     bool assisted = false;
+    bool pictures = false;
     std::vector<std::string> cases;
     std::string output;
     std::string printerQueue;

@@ -112,6 +112,7 @@ void tellStep(const CaseStep& step, size_t number)
 int run(const KitArguments& arguments)
 {
     KitSettings settings;
+    settings.pictures = arguments.pictures;
     settings.installation = arguments.installation.empty()
         ? fs::path(QCoreApplication::applicationDirPath().toStdString()).parent_path().string()
         : arguments.installation;
@@ -209,9 +210,15 @@ int main(int argc, char** argv)
         std::cout << kitUsage;
         return 0;
     }
-    // Unattended, the terminal's windows have no screen to go to; the kit's
-    // own drawing (the receipts' pictures) never needs one.
-    if (!arguments.assisted)
+    // Unattended, the terminal's windows have no screen to go to unless
+    // their pictures are asked for; the kit's own drawing (the receipts'
+    // pictures) never needs one, and it looks at the screen only for those.
+    const bool onScreen = arguments.pictures && qEnvironmentVariableIsSet("DISPLAY");
+    if (arguments.pictures && !onScreen) {
+        std::cerr << "--telas precisa de uma tela (a variável DISPLAY)." << std::endl;
+        return 2;
+    }
+    if (!arguments.assisted && !onScreen)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Qt wants a private runtime folder and complains without one.
     QTemporaryDir runtime(QDir::tempPath() + QStringLiteral("/teftarvik-certifica-runtime-XXXXXX"));
@@ -220,7 +227,8 @@ int main(int argc, char** argv)
     int qtArgc = 3;
     char platformOption[] = "-platform";
     char offscreen[] = "offscreen";
-    char* qtArgv[] = { argv[0], platformOption, offscreen, nullptr };
+    char xcb[] = "xcb";
+    char* qtArgv[] = { argv[0], platformOption, onScreen ? xcb : offscreen, nullptr };
     QGuiApplication application(qtArgc, qtArgv);
     try {
         return run(arguments);
