@@ -97,6 +97,9 @@ TEST_PACKAGES+=(xvfb xauth dbus-daemon openbox metacity xfwm4 xfconf x11-utils l
 # Saved reports are opened by the readers other programs use: pdfinfo and
 # pdftotext (poppler-utils), unrtf, xlrd for XLS, unzip for XLSX.
 TEST_PACKAGES+=(unrtf python3-xlrd unzip)
+# The certification kit's HTML report is checked in a real browser, headless
+# Chromium, as the certifier opens it from the disk.
+TEST_PACKAGES+=(chromium)
 
 # Packages that the Windows stage of the tests needs on top: the MinGW-w64
 # cross compiler of the posix thread model (the one whose C++ library has
