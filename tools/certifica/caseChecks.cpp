@@ -80,7 +80,12 @@ std::vector<Check> checkStep(const Expectation& expected, const StepObservation&
             add("o arquivo de resultado existe", false, "não há arquivo de resultado");
         } else {
             const auto keys = resultKeys(*seen.result);
-            for (const auto& [key, value] : **expected.result) {
+            // "sucesso" first, as the PDV reads it.
+            std::vector<std::pair<std::string, std::string>> demanded(
+                (**expected.result).begin(), (**expected.result).end());
+            std::stable_partition(
+                demanded.begin(), demanded.end(), [](const auto& entry) { return entry.first == "sucesso"; });
+            for (const auto& [key, value] : demanded) {
                 const auto found
                     = std::find_if(keys.begin(), keys.end(), [&](const auto& entry) { return entry.first == key; });
                 const bool present = found != keys.end();

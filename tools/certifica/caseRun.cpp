@@ -172,7 +172,9 @@ CaseOutcome runCase(
     outcome.asked = item.asked;
 
     const auto part = item.peers.find(peer.client());
-    const PeerPart* peerPart = part == item.peers.end() ? nullptr : &part->second;
+    // A part scripts our stand-in and says what it must see; a real peer
+    // has none, and the case's own demands are what it is judged by.
+    const PeerPart* peerPart = part == item.peers.end() || !peer.unattended() ? nullptr : &part->second;
     if (peer.unattended() && !peerPart) {
         outcome.reason = "O caso não tem cenário para o cliente \"" + peer.client() + "\".";
         return outcome;
@@ -267,7 +269,7 @@ CaseOutcome runCase(
                             failure.what() });
                 }
             }
-            const Expectation expected = expectationFor(item, index, peer.client());
+            const Expectation expected = expectationFor(item, index, peerPart ? peer.client() : std::string());
             seen.receiptsSeen = settings.printer.has_value();
             for (Check& check : checkStep(expected, seen, label))
                 outcome.checks.push_back(std::move(check));
@@ -290,8 +292,8 @@ CaseOutcome runCase(
             for (const fs::directory_entry& entry : fs::directory_iterator(installation.path("Logs"))) {
                 const std::string file = entry.path().filename().string();
                 if (file.rfind("log_", 0) == 0)
-                    keeper.keep("Registro de erros " + file, file, installation.read("Logs/" + file).value_or(""),
-                        Evidence::Kind::text);
+                    keeper.keep(
+                        "Registro " + file, file, installation.read("Logs/" + file).value_or(""), Evidence::Kind::text);
             }
         for (const auto& [label, file] : peer.evidence())
             if (const auto bytes = installation.read(file))

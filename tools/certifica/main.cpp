@@ -218,7 +218,9 @@ int main(int argc, char** argv)
         std::cerr << "--telas precisa de uma tela (a variável DISPLAY)." << std::endl;
         return 2;
     }
-    if (!arguments.assisted && !onScreen)
+    if (onScreen)
+        qunsetenv("QT_QPA_PLATFORM");
+    else if (!arguments.assisted)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Qt wants a private runtime folder and complains without one.
     QTemporaryDir runtime(QDir::tempPath() + QStringLiteral("/teftarvik-certifica-runtime-XXXXXX"));
