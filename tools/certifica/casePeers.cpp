@@ -140,7 +140,10 @@ public:
     {
         writeDeployment(installation,
             "cliente=clisitef\r\nclisitef_biblioteca=" + library_
-                + "\r\nclisitef_servidor=127.0.0.1\r\nclisitef_terminal=AA000001\r\n");
+                + "\r\nclisitef_servidor=127.0.0.1\r\nclisitef_terminal=AA000001\r\n"
+                  // The shop's and the software house's CNPJs, as a till
+                  // under certification is deployed with them.
+                  "clisitef_parametros=[ParmsClient=1=11222333000181;2=11444777000161]\r\n");
         nlohmann::json script = part && part->script.is_object() ? part->script : nlohmann::json::object();
         // What it was asked, for the case's "viu", and its pendings, in the
         // case's own folder.
@@ -149,18 +152,53 @@ public:
         installation.write("Temp/roteiro.json", script.dump(2));
         installation.setEnvironment("TEF_CLISITEF_ROTEIRO", installation.path("Temp/roteiro.json"));
     }
-    // Each call the library took but the abort checks: "inicia <function>",
-    // "finaliza <confirm>", and the others by name.
+    // Each call the library took, in the terms of the case files' "viu":
+    //   "configura", then "parametros <extra>" when it passed them;
+    //   "inicia <function>", then "valor <amount>" and "parametros <extra>"
+    //     when the start passed them (what reached the authoriser);
+    //   "resposta <field type> <text>" for each answer the PDV gave;
+    //   "interrompe" where the PDV told the loop to stop (once for a run of
+    //     them, however many rounds the library took to wind down);
+    //   "finaliza <confirm>", and the others by name.
+    // Continua calls that only went on say nothing.
     std::vector<std::string> seen(const CaseInstallation& installation) const override
     {
         std::vector<std::string> calls;
+        bool interrupting = false;
         for (const std::string& line : lines(installation.read("Temp/chamadas.log"))) {
-            std::istringstream fields(line);
-            std::string name, first;
-            std::getline(fields, name, '\t');
-            std::getline(fields, first, '\t');
-            if (name != "continua")
-                calls.push_back(name == "inicia" || name == "finaliza" ? name + " " + first : name);
+            std::vector<std::string> fields;
+            std::istringstream split(line);
+            for (std::string field; std::getline(split, field, '\t');)
+                fields.push_back(field);
+            if (fields.empty())
+                continue;
+            const auto field = [&](size_t index) { return index < fields.size() ? fields[index] : std::string(); };
+            const std::string& name = fields.front();
+            if (name == "continua") {
+                const bool stops = field(3) == "-1";
+                if (stops && !interrupting)
+                    calls.push_back("interrompe");
+                else if (!stops && !field(4).empty())
+                    calls.push_back("resposta " + field(2) + " " + field(4));
+                interrupting = stops;
+                continue;
+            }
+            interrupting = false;
+            if (name == "inicia") {
+                calls.push_back("inicia " + field(1));
+                if (!field(2).empty())
+                    calls.push_back("valor " + field(2));
+                if (!field(7).empty())
+                    calls.push_back("parametros " + field(7));
+            } else if (name == "configura") {
+                calls.push_back(name);
+                if (!field(4).empty())
+                    calls.push_back("parametros " + field(4));
+            } else if (name == "finaliza") {
+                calls.push_back("finaliza " + field(1));
+            } else {
+                calls.push_back(name);
+            }
         }
         return calls;
     }
