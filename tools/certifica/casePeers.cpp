@@ -4,6 +4,7 @@
 #include <QProcessEnvironment>
 
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -77,6 +78,13 @@ public:
     std::string description() const override { return "gerenciador TEF Dial de teste (teftarvik_gerenciador)"; }
     void begin(CaseInstallation& installation, const PeerPart* part) override
     {
+        shownFields_.clear();
+        for (const std::string& item : part ? part->seen : std::vector<std::string> {}) {
+            const size_t space = item.find(' ');
+            const size_t equals = item.find('=', space);
+            if (space != std::string::npos && equals != std::string::npos)
+                shownFields_.emplace(item.substr(0, space), item.substr(space + 1, equals - space - 1));
+        }
         writeDeployment(installation, "cliente=tefdial\r\n");
         installation.write("Temp/gerenciador.json", part && part->script.is_object() ? part->script.dump(2) : "{}");
         fs::create_directories(installation.path("TEF_DIAL/REQ"));
@@ -105,17 +113,33 @@ public:
             process_.waitForFinished();
         }
     }
-    // The operation of every request it took ("ATV", "CRT", "CNF", ...).
+    // The operation of every request it took ("ATV", "CRT", "CNF", ...),
+    // each followed by the fields of it that the case's "viu" names, as
+    // "CNC 012-000=4711" (the sale a cancellation or an undo names, the
+    // amount, the instalments), and last "total <n>": the requests taken,
+    // so that a "viu" ending in it says that nothing else was asked.
     std::vector<std::string> seen(const CaseInstallation& installation) const override
     {
-        std::vector<std::string> operations;
+        std::vector<std::string> seen;
+        int requests = 0;
         for (const std::string& line : lines(installation.read("Temp/requisicoes.log"))) {
+            nlohmann::json request;
             try {
-                operations.push_back(nlohmann::json::parse(line).value("000-000", std::string()));
+                request = nlohmann::json::parse(line);
             } catch (const nlohmann::json::exception&) {
+                continue;
+            }
+            ++requests;
+            const std::string operation = request.value("000-000", std::string());
+            seen.push_back(operation);
+            // In the order of the fields' numbers.
+            for (const auto& [name, value] : request.items()) {
+                if (value.is_string() && shownFields_.contains({ operation, name }))
+                    seen.push_back(operation + " " + name + "=" + value.get<std::string>());
             }
         }
-        return operations;
+        seen.push_back("total " + std::to_string(requests));
+        return seen;
     }
     std::vector<std::pair<std::string, std::string>> evidence() const override
     {
@@ -126,6 +150,9 @@ public:
 private:
     std::string program_;
     QProcess process_;
+    // Operation and field of each "<operation> <field>=<value>" of the
+    // case's "viu".
+    std::set<std::pair<std::string, std::string>> shownFields_;
 };
 
 class CliSiTefStandIn final : public CasePeer {
