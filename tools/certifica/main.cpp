@@ -7,6 +7,7 @@
 #include "tools/certifica/caseScript.h"
 #include "tools/certifica/htmlReport.h"
 #include "tools/certifica/kitArguments.h"
+#include "tools/certifica/screenPictures.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -112,7 +113,7 @@ void tellStep(const CaseStep& step, size_t number)
 int run(const KitArguments& arguments)
 {
     KitSettings settings;
-    settings.pictures = arguments.pictures;
+    settings.pictures = screenAvailable();
     settings.installation = arguments.installation.empty()
         ? fs::path(QCoreApplication::applicationDirPath().toStdString()).parent_path().string()
         : arguments.installation;
@@ -213,7 +214,9 @@ int main(int argc, char** argv)
     // Unattended, the terminal's windows have no screen to go to unless
     // their pictures are asked for; the kit's own drawing (the receipts'
     // pictures) never needs one, and it looks at the screen only for those.
-    const bool onScreen = arguments.pictures && qEnvironmentVariableIsSet("DISPLAY");
+    // With a person at the till the windows are on the screen anyway: their
+    // pictures are kept whenever there is one.
+    const bool onScreen = (arguments.pictures || arguments.assisted) && qEnvironmentVariableIsSet("DISPLAY");
     if (arguments.pictures && !onScreen) {
         std::cerr << "--telas precisa de uma tela (a variável DISPLAY)." << std::endl;
         return 2;
