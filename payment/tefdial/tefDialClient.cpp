@@ -317,9 +317,16 @@ void TefDialClient::settleLeftovers()
             settling.settlingHandedOver = true;
     }
     folders_.removeAcknowledgement();
-    // A response the run that asked for it did not live to read: an approval
-    // in it is undone like any approval left unconfirmed, unless the manager
-    // held it as confirmed already, and then it stands.
+    takeLateResponse(kept);
+    if (kept != before)
+        save();
+}
+
+// A response the run that asked for it did not live to read: an approval
+// in it is undone like any approval left unconfirmed, unless the manager
+// held it as confirmed already, and then it stands.
+void TefDialClient::takeLateResponse(TefDialStore& kept)
+{
     const tefdial::Answer left = folders_.response();
     if (left.message) {
         if (kept.awaited && left.message->identification() == kept.awaited->identification) {
@@ -339,8 +346,6 @@ void TefDialClient::settleLeftovers()
         }
         folders_.removeResponse();
     }
-    if (kept != before)
-        save();
 }
 
 void TefDialClient::settleForgottenApproval()
@@ -361,6 +366,18 @@ int TefDialClient::Authenticate(const std::string&, int, const std::string&)
     if (!sendAcknowledged(alive)) {
         withdrawIfUntaken(alive.identification());
         throw PaymentError(notRunning);
+    }
+    // A manager takes one request at a time: the response to a request an
+    // earlier run left awaiting, which was not there a moment ago, came
+    // before this acknowledgement if it was still coming. Left there, the
+    // next exchange would take it for an earlier request's and drop it, and
+    // an approval in it would never be undone.
+    if (store().awaited) {
+        TefDialStore& kept = store();
+        const TefDialStore before = kept;
+        takeLateResponse(kept);
+        if (kept != before)
+            save();
     }
     authenticated_ = true;
     return resultCode::success;

@@ -70,6 +70,7 @@ private:
     void save();
     std::string nextIdentification();
     void settleLeftovers();
+    void takeLateResponse(TefDialStore& kept);
     void settleForgottenApproval();
     // Sends the request and waits for its acknowledgement; false when none
     // came in time. A wrong acknowledgement throws.

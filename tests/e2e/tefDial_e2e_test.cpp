@@ -209,8 +209,10 @@ TEST_F(TefDialRun, AManagerThatSpellsItsFilesInAnotherCaseIsAnswered)
         TerminalInstallation sale;
         sale.writeValidSettings(false);
         sale.writeFileReceiptSettings();
-        StandInManager manager(sale, std::string(R"({ "CRT": [ { "spelling": ")") + spelling + R"(" } ],
-            "CNF": [ { "spelling": ")" + spelling + R"(" } ], "ATV": [ { "spelling": ")" + spelling + R"(" } ] })");
+        StandInManager manager(sale,
+            std::string(R"({ "CRT": [ { "spelling": ")") + spelling + R"(" } ],
+            "CNF": [ { "spelling": ")"
+                + spelling + R"(" } ], "ATV": [ { "spelling": ")" + spelling + R"(" } ] })");
         writeTefDialDeployment(sale, confirm);
         const ProgramRun run = sale.run({ "DEBITO", "1000" });
         ASSERT_TRUE(run.ended);
@@ -249,18 +251,30 @@ TEST_F(TefDialRun, WhatTheProtocolDoesNotHaveFailsWithAMessage)
 TEST_F(TefDialRun, AResponseAfterTheCancelIsUndoneAtTheNextStart)
 {
     // The operator gives up while the manager still talks to the card; the
-    // approval comes after the run is over.
-    StandInManager manager(till, R"({ "CRT": [ { "respondAfter": 2500 } ] })");
-    writeTefDialDeployment(till, R"([ { "target": "main", "message": "SIGA AS INSTRU", "key": "Escape" } ])");
-    ASSERT_TRUE(till.run({ "DEBITO", "1000" }).ended);
-    EXPECT_EQ(till.result(), failedResult);
-    ASSERT_TRUE(lateResponseCame(till)) << "the late approval never came";
+    // approval comes after the run is over: before the next run starts, or
+    // while it asks whether the manager is there (a manager answers one
+    // request at a time, so then before it acknowledges that).
+    for (const bool beforeTheNextRun : { true, false }) {
+        SCOPED_TRACE(beforeTheNextRun ? "before the next run" : "while the next run asks for the manager");
+        TerminalInstallation sale;
+        sale.writeValidSettings(false);
+        sale.writeFileReceiptSettings();
+        StandInManager manager(sale, R"({ "CRT": [ { "respondAfter": 2500 } ] })");
+        writeTefDialDeployment(sale, R"([ { "target": "main", "message": "SIGA AS INSTRU", "key": "Escape" } ])");
+        ASSERT_TRUE(sale.run({ "DEBITO", "1000" }).ended);
+        EXPECT_EQ(sale.result(), failedResult);
+        if (beforeTheNextRun) {
+            ASSERT_TRUE(lateResponseCame(sale)) << "the late approval never came";
+        }
 
-    writeTefDialDeployment(till, confirm);
-    ASSERT_TRUE(till.run({ "DEBITO", "500" }).ended);
-    EXPECT_EQ(manager.operations(), (std::vector<std::string> { "ATV", "CRT", "ATV", "NCN", "CRT", "CNF" }));
-    EXPECT_NE(message().find("desfeit"), std::string::npos) << "the operator and the PDV are told: " << message();
-    EXPECT_TRUE(isWholeApproval(till.result().value_or(ResultKeys {})));
+        writeTefDialDeployment(sale, confirm);
+        ASSERT_TRUE(sale.run({ "DEBITO", "500" }).ended);
+        EXPECT_EQ(manager.operations(), (std::vector<std::string> { "ATV", "CRT", "ATV", "NCN", "CRT", "CNF" }));
+        const std::string told
+            = QString::fromLatin1(QByteArray::fromStdString(sale.messageBytes().value_or(""))).toStdString();
+        EXPECT_NE(told.find("desfeit"), std::string::npos) << "the operator and the PDV are told: " << told;
+        EXPECT_TRUE(isWholeApproval(sale.result().value_or(ResultKeys {})));
+    }
 }
 
 // A manager that takes a sale and never acknowledges it, then approves it
@@ -276,8 +290,7 @@ TEST_F(TefDialRun, ALateApprovalOfASaleNeverAcknowledgedIsUndoneOnceAtTheNextSta
         StandInManager manager(sale, R"({ "CRT": [ {}, { "acknowledge": false, "respondAfter": 9000 } ] })");
         writeTefDialDeployment(sale, confirm);
         ASSERT_TRUE(sale.run({ "DEBITO", "700" }).ended);
-        const std::string confirmedControl
-            = resultValue(sale.result().value_or(ResultKeys {}), "numero_controle");
+        const std::string confirmedControl = resultValue(sale.result().value_or(ResultKeys {}), "numero_controle");
         ASSERT_FALSE(confirmedControl.empty());
 
         ASSERT_TRUE(sale.run({ "DEBITO", "1000" }).ended);
@@ -289,8 +302,8 @@ TEST_F(TefDialRun, ALateApprovalOfASaleNeverAcknowledgedIsUndoneOnceAtTheNextSta
             : std::vector<std::string> { "DEBITO", "500" };
         ASSERT_TRUE(sale.run(next).ended);
         EXPECT_EQ(manager.operations(),
-            (std::vector<std::string> { "ATV", "CRT", "CNF", "ATV", "CRT", "ATV", "NCN", cancellationNext ? "CNC" : "CRT",
-                "CNF" }));
+            (std::vector<std::string> {
+                "ATV", "CRT", "CNF", "ATV", "CRT", "ATV", "NCN", cancellationNext ? "CNC" : "CRT", "CNF" }));
         ASSERT_EQ(manager.requestsOf("NCN").size(), 1U);
         EXPECT_TRUE(isWholeApproval(sale.result().value_or(ResultKeys {})));
         EXPECT_TRUE(sale.files().list("TEF_DIAL/RESP").empty());
