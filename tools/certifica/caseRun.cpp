@@ -218,6 +218,8 @@ CaseOutcome runCase(
                 if (settings.pictures)
                     scenario["stepPause"] = 0.5;
                 installation.write("Configura/cenario.json", scenario.dump(2));
+                keeper.keep(shown + ": cenário e passos do operador", name + "-cenario.json", scenario.dump(2),
+                    Evidence::Kind::file);
             } else if (settings.beforeStep) {
                 settings.beforeStep(step, index + 1);
             }
@@ -273,6 +275,10 @@ CaseOutcome runCase(
             seen.receiptsSeen = settings.printer.has_value();
             for (Check& check : checkStep(expected, seen, label))
                 outcome.checks.push_back(std::move(check));
+            if (step.powerOffAtApproval && !run.poweredOff)
+                outcome.checks.push_back(
+                    { (label.empty() ? "" : label + ": ") + "a energia foi cortada logo após a aprovação", false,
+                        "nenhuma aprovação ficou guardada à espera de resposta" });
             if (const std::string question = receiptQuestion(expected);
                 !seen.receiptsSeen && !question.empty() && settings.askPerson) {
                 const bool answered = settings.askPerson(question);
@@ -298,9 +304,8 @@ CaseOutcome runCase(
         for (const auto& [label, file] : peer.evidence())
             if (const auto bytes = installation.read(file))
                 keeper.keep(label, fs::path(file).filename().string(), *bytes, Evidence::Kind::text);
-        if (!deployedScenario.empty())
-            keeper.keep("Cenário e passos do operador", "cenario.json",
-                installation.read("Configura/cenario.json").value_or(deployedScenario), Evidence::Kind::file);
+        if (!peer.unattended() && !deployedScenario.empty())
+            keeper.keep("Cenário da implantação", "cenario.json", deployedScenario, Evidence::Kind::file);
     } catch (const std::exception& failure) {
         peer.end();
         outcome.checks.push_back({ "o caso pôde ser preparado e executado", false, failure.what() });
