@@ -19,7 +19,7 @@
 #            the job's bytes as trabalhos/<sequence, 4 digits>-ok or -falha;
 #            a failed job is aborted and the next one prints, as a printer
 #            switched off and on again (printer-error-policy=abort-job)
-#   teffalha1 to teffalha5, in out/falha1 to out/falha5: the same, one for
+#   teffalha1 to teffalha6, in out/falha1 to out/falha6: the same, one for
 #            each run of the certification kit that may run at once (a
 #            plan and its jobs are one run's)
 # It exports what the tests read (CUPS_SERVER and TEF_TEST_*). When no
@@ -54,7 +54,7 @@ spooler_start() {
     mkdir -p "$etc/ppd" "$SPOOLER_DIR/spool/tmp" "$SPOOLER_DIR/cache" "$SPOOLER_DIR/state" "$SPOOLER_DIR/log" \
         "$out/pdf" "$SPOOLER_DIR/pdf-spool"
     local fault
-    for fault in falha falha1 falha2 falha3 falha4 falha5; do
+    for fault in falha falha1 falha2 falha3 falha4 falha5 falha6; do
         mkdir -p "$out/$fault/trabalhos"
         chmod 0777 "$out/$fault" "$out/$fault/trabalhos"
     done
@@ -177,7 +177,7 @@ EOF
     lpadmin -p tefoffice -E -v "capture:$out/office.out" -P /usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd \
         -o PageSize=A4 -o printer-is-shared=false 2>>"$SPOOLER_DIR/log/lpadmin.out" \
         || { _spooler_fail "a fila tefoffice não foi criada (cups-filters)"; return 1; }
-    for fault in falha falha1 falha2 falha3 falha4 falha5; do
+    for fault in falha falha1 falha2 falha3 falha4 falha5 falha6; do
         lpadmin -p "tef$fault" -E -v "falha:$out/$fault" -m raw -o printer-is-shared=false \
             -o printer-error-policy=abort-job 2>>"$SPOOLER_DIR/log/lpadmin.out" \
             || { _spooler_fail "a fila tef$fault não foi criada"; return 1; }

@@ -151,9 +151,12 @@ check_modes "depois dos pagamentos"
 # a queue that fails on demand, and leaves its report; the base is untouched.
 mkdir -p "$work/kit"
 chown "$first" "$work/kit"
+# The queue's plan and its lock are the user's to write: left by an earlier
+# run, they would be another user's.
+rm -f "$TEF_TEST_SPOOLER_DIR/out/falha6/trava" "$TEF_TEST_SPOOLER_DIR/out/falha6/plano"
 runuser -u "$first" -- env LC_ALL=pt_BR.UTF-8 XDG_RUNTIME_DIR="$work/runtime-$first" CUPS_SERVER="$CUPS_SERVER" \
     "$base/bin/teftarvik_certifica" --caso 01 --saida "$work/kit/relatorio" \
-    --impressora "teffalha5:$TEF_TEST_SPOOLER_DIR/out/falha5" >"$work/kit.log" 2>&1 ||
+    --impressora "teffalha6:$TEF_TEST_SPOOLER_DIR/out/falha6" >"$work/kit.log" 2>&1 ||
     { cat "$work/kit.log"; fail "o kit de homologação do pacote não aprovou o débito"; }
 grep -q '"veredito": "aprovado"' "$work/kit/relatorio/resultado.json" && [ -f "$work/kit/relatorio/relatorio.html" ] ||
     { cat "$work/kit.log"; fail "o kit de homologação não deixou o relatório"; }
