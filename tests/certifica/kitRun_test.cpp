@@ -154,6 +154,27 @@ TEST_P(KitAgainstStandIns, EveryCaseOfTheClientPassesAndTheReportSaysSo)
     for (const auto& [id, verdict] : rows)
         approvedRows += verdict == "aprovado" ? 1 : 0;
     EXPECT_EQ(approvedRows, expected.size());
+
+    // The files a manager exchanged with the terminal are evidence too, in
+    // the order they crossed: the sale, its acknowledgement and response,
+    // the confirmation.
+    if (client == "tefdial") {
+        std::string crossed;
+        std::vector<fs::path> files;
+        for (const fs::directory_entry& entry : fs::directory_iterator(kit.folder + "/casos/3-rede-pre-homologacao/01"))
+            if (entry.path().filename().string().find("-REQ-") != std::string::npos
+                || entry.path().filename().string().find("-RESP-") != std::string::npos)
+                files.push_back(entry.path());
+        std::sort(files.begin(), files.end());
+        for (const fs::path& file : files) {
+            std::ifstream stream(file, std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+            crossed += file.filename().string().substr(5, 4) + " " + bytes.substr(0, bytes.find('\n')) + "\n";
+        }
+        EXPECT_NE(crossed.find("REQ- 000-000 = CRT"), std::string::npos) << crossed;
+        EXPECT_NE(crossed.find("RESP 000-000 = CRT"), std::string::npos) << crossed;
+        EXPECT_NE(crossed.find("REQ- 000-000 = CNF"), std::string::npos) << crossed;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Clients, KitAgainstStandIns, ::testing::Values("simulador", "tefdial", "clisitef"),

@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -61,11 +62,14 @@ public:
         }
         return states;
     }
-    std::vector<std::pair<std::string, std::string>> evidence() const override
+    std::vector<File> evidence(const CaseInstallation&) const override
     {
         return { { "Transações do simulador", "Configura/teftarvik_simulador.json" } };
     }
 };
+
+// Where the stand-in manager keeps a copy of every file of the exchange.
+constexpr const char* exchangeFolder = "Temp/trocas";
 
 class TefDialStandIn final : public CasePeer {
 public:
@@ -98,7 +102,8 @@ public:
             { QString::fromStdString(installation.path("TEF_DIAL/REQ")),
                 QString::fromStdString(installation.path("TEF_DIAL/RESP")),
                 QString::fromStdString(installation.path("Temp/gerenciador.json")),
-                QString::fromStdString(installation.path("Temp/requisicoes.log")) });
+                QString::fromStdString(installation.path("Temp/requisicoes.log")),
+                QString::fromStdString(installation.path(exchangeFolder)) });
         // It says so once it watches its folders.
         if (!process_.waitForStarted() || !process_.waitForReadyRead(10000))
             throw std::runtime_error("O gerenciador de teste " + program_ + " não começou a atender.");
@@ -141,10 +146,25 @@ public:
         seen.push_back("total " + std::to_string(requests));
         return seen;
     }
-    std::vector<std::pair<std::string, std::string>> evidence() const override
+    // The register and the script, then every file that crossed the TEF
+    // Dial folders, in the order they crossed.
+    std::vector<File> evidence(const CaseInstallation& installation) const override
     {
-        return { { "Requisições que o gerenciador recebeu", "Temp/requisicoes.log" },
+        std::vector<File> files { { "Requisições que o gerenciador recebeu", "Temp/requisicoes.log" },
             { "Roteiro do gerenciador", "Temp/gerenciador.json" } };
+        std::vector<std::string> exchanged;
+        if (fs::is_directory(installation.path(exchangeFolder)))
+            for (const fs::directory_entry& entry : fs::directory_iterator(installation.path(exchangeFolder)))
+                exchanged.push_back(entry.path().filename().string());
+        std::sort(exchanged.begin(), exchanged.end());
+        for (const std::string& name : exchanged) {
+            const bool request = name.find("-REQ-") != std::string::npos;
+            files.push_back(
+                { std::string(request ? "Arquivo do terminal ao gerenciador " : "Arquivo do gerenciador ao terminal ")
+                        + name,
+                    std::string(exchangeFolder) + "/" + name, true });
+        }
+        return files;
     }
 
 private:
@@ -229,7 +249,7 @@ public:
         }
         return calls;
     }
-    std::vector<std::pair<std::string, std::string>> evidence() const override
+    std::vector<File> evidence(const CaseInstallation&) const override
     {
         return { { "Chamadas que a biblioteca recebeu", "Temp/chamadas.log" },
             { "Roteiro da biblioteca", "Temp/roteiro.json" } };
@@ -270,6 +290,11 @@ private:
 };
 
 } // namespace
+
+std::vector<CasePeer::File> CasePeer::evidence(const CaseInstallation&) const
+{
+    return {};
+}
 
 nlohmann::json CasePeer::scenario(const PeerPart*) const
 {

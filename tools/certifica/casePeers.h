@@ -5,7 +5,6 @@
 
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 // What stands behind the terminal's client in a case: our stand-ins, each
@@ -34,8 +33,14 @@ public:
     virtual void end() { }
     // What the peer saw, in order, in the terms of the case files' "viu".
     virtual std::vector<std::string> seen(const CaseInstallation& installation) const;
-    // Files of the installation kept as the peer's evidence: label, path.
-    virtual std::vector<std::pair<std::string, std::string>> evidence() const { return {}; }
+    // Files of the installation kept as the peer's evidence.
+    struct File {
+        std::string label;
+        std::string path;
+        // Its text is in Windows-1252, as the TEF Dial files are.
+        bool windows1252 = false;
+    };
+    virtual std::vector<File> evidence(const CaseInstallation& installation) const;
 };
 
 // The simulator built into the terminal, with the case's scenario.

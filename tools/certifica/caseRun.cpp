@@ -301,9 +301,10 @@ CaseOutcome runCase(
                     keeper.keep(
                         "Registro " + file, file, installation.read("Logs/" + file).value_or(""), Evidence::Kind::text);
             }
-        for (const auto& [label, file] : peer.evidence())
-            if (const auto bytes = installation.read(file))
-                keeper.keep(label, fs::path(file).filename().string(), *bytes, Evidence::Kind::text);
+        for (const CasePeer::File& file : peer.evidence(installation))
+            if (const auto bytes = installation.read(file.path))
+                keeper.keep(file.label, fs::path(file.path).filename().string(), *bytes, Evidence::Kind::text,
+                    file.windows1252);
         if (!peer.unattended() && !deployedScenario.empty())
             keeper.keep("Cenário da implantação", "cenario.json", deployedScenario, Evidence::Kind::file);
     } catch (const std::exception& failure) {

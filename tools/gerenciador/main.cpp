@@ -23,8 +23,9 @@
 int main(int argc, char* argv[])
 {
     const std::vector<std::string> arguments = standin::programArguments(argc, argv);
-    if (arguments.size() < 3 || arguments.size() > 5) {
-        std::fprintf(stderr, "Uso: teftarvik_gerenciador PASTA_REQUISICAO PASTA_RESPOSTA [ROTEIRO.json [REGISTRO]]\n");
+    if (arguments.size() < 3 || arguments.size() > 6) {
+        std::fprintf(stderr,
+            "Uso: teftarvik_gerenciador PASTA_REQUISICAO PASTA_RESPOSTA [ROTEIRO.json [REGISTRO [PASTA_TROCAS]]]\n");
         return 2;
     }
     try {
@@ -36,7 +37,8 @@ int main(int argc, char* argv[])
             = standin::needsCashierWindow(script) ? standin::openCashierWindow(argc, argv) : nullptr;
         standin::ManagerLoop loop;
         standin::StandInManager manager(arguments[1], arguments[2], script,
-            arguments.size() == 5 ? arguments[4] : std::string(), loop, cashierWindow.get());
+            arguments.size() >= 5 ? arguments[4] : std::string(), loop, cashierWindow.get(),
+            arguments.size() == 6 ? arguments[5] : std::string());
         standin::watchEndRequests();
         std::printf("Gerenciador simulado atendendo em %s\n", arguments[1].c_str());
         std::fflush(stdout);

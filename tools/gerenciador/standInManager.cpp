@@ -87,11 +87,12 @@ bool needsCashierWindow(const Script& script)
 }
 
 StandInManager::StandInManager(std::string requestFolder, std::string responseFolder, Script script,
-    std::string registerPath, ManagerLoop& loop, CashierWindow* cashierWindow)
+    std::string registerPath, ManagerLoop& loop, CashierWindow* cashierWindow, std::string exchangeFolder)
     : requestFolder_(std::move(requestFolder))
     , responseFolder_(std::move(responseFolder))
     , script_(std::move(script))
     , registerPath_(std::move(registerPath))
+    , exchangeFolder_(std::move(exchangeFolder))
     , loop_(loop)
     , cashierWindow_(cashierWindow)
     // A new run does not repeat the NSUs of the last one.
@@ -104,6 +105,8 @@ StandInManager::StandInManager(std::string requestFolder, std::string responseFo
                           "mas este gerenciador foi construído sem janelas");
     makeFolders(requestFolder_);
     makeFolders(responseFolder_);
+    if (!exchangeFolder_.empty())
+        makeFolders(exchangeFolder_);
     loop_.after(0, [this] { lookAgain(); });
 }
 
@@ -136,6 +139,7 @@ void StandInManager::poll()
         if (file.state != HandedState::Read)
             return;
         removeFile(*path);
+        keepExchanged("REQ", *path, file.bytes);
         const ReadRequest read = readRequest(file.bytes);
         record(read.message, read.fault);
         if (!read.fault.empty()) {
@@ -145,6 +149,19 @@ void StandInManager::poll()
         }
         take(read.message);
     });
+}
+
+void StandInManager::keepExchanged(const char* side, std::string_view name, std::string_view bytes)
+{
+    if (exchangeFolder_.empty())
+        return;
+    // The file's own name, whatever folder it was found in.
+    const size_t slash = name.find_last_of("/\\");
+    if (slash != std::string_view::npos)
+        name.remove_prefix(slash + 1);
+    char number[16];
+    std::snprintf(number, sizeof number, "%04d", ++exchanged_);
+    handOver(exchangeFolder_, std::string(number) + "-" + side + "-" + std::string(name), bytes);
 }
 
 void StandInManager::record(const Message& request, const std::string& fault) const
@@ -204,6 +221,7 @@ void StandInManager::acknowledge(const Message& request, const ScriptedAnswer& a
     const Message acknowledgement(
         request.operation(), answer.identification.empty() ? request.identification() : answer.identification);
     handOver(responseFolder_, spelled(acknowledgementName, answer), acknowledgement.bytes());
+    keepExchanged("RESP", spelled(acknowledgementName, answer), acknowledgement.bytes());
 }
 
 void StandInManager::askCashier(const Message& request, const ScriptedAnswer& answer)
@@ -230,6 +248,7 @@ void StandInManager::respond(const Message& request, const ScriptedAnswer& answe
         // Its own NSU, so that a point of sale that took it shows it.
         earlier.set("012-000", "9" + earlier.value("012-000"));
         handOver(responseFolder_, spelled(responseName, answer), earlier.bytes());
+        keepExchanged("RESP", spelled(responseName, answer), earlier.bytes());
         ScriptedAnswer rest = answer;
         rest.earlierResponse = false;
         loop_.after(
@@ -253,6 +272,8 @@ void StandInManager::awaitTaken(const Message& request, const ScriptedAnswer& an
 
 void StandInManager::writeResponse(const Message& response, const ScriptedAnswer& answer)
 {
+    // Kept whole, as the point of sale reads it in the end.
+    keepExchanged("RESP", spelled(responseName, answer), response.bytes());
     if (answer.writeInPlace) {
         // About half of the lines now, never the closing one, so that the
         // point of sale finds an answer still being written.

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace standin {
 
@@ -25,8 +26,12 @@ namespace standin {
 // the cashier (see needsCashierWindow).
 class StandInManager {
 public:
+    // With an exchange folder, a copy of every file that crossed is kept
+    // there, numbered in the order they crossed: <n>-REQ-<name> as taken
+    // from the request folder, <n>-RESP-<name> as written to the response
+    // folder (acknowledgements and responses).
     StandInManager(std::string requestFolder, std::string responseFolder, Script script, std::string registerPath,
-        ManagerLoop& loop, CashierWindow* cashierWindow);
+        ManagerLoop& loop, CashierWindow* cashierWindow, std::string exchangeFolder = {});
 
 private:
     // Looks at the request folder, and again a moment later.
@@ -39,6 +44,7 @@ private:
     void awaitTaken(const Message& request, const ScriptedAnswer& answer, bool cashierAgrees);
     void writeResponse(const Message& response, const ScriptedAnswer& answer);
     void record(const Message& request, const std::string& fault) const;
+    void keepExchanged(const char* side, std::string_view name, std::string_view bytes);
     ScriptedAnswer nextAnswer(const std::string& operation);
     Message response(const Message& request, const ScriptedAnswer& answer, bool cashierAgrees);
     // Runs the step of the exchange; a file that cannot be written is told
@@ -49,6 +55,8 @@ private:
     std::string responseFolder_;
     Script script_;
     std::string registerPath_;
+    std::string exchangeFolder_;
+    int exchanged_ = 0;
     ManagerLoop& loop_;
     CashierWindow* cashierWindow_;
     // One request at a time, as a manager works.
