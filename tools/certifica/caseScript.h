@@ -43,7 +43,23 @@
 //   "roteiro": { ... }   the stand-in manager's or library's script
 //   "viu": [ "<what the peer saw>", ... ]   in this order, others between
 //   "espera": [ { ... }, ... ]   per step, over the case's own "espera"
-// A case without a part for the client run is not run against it.
+// A case without a part for the client run is not run against it. A step's
+// "tempoPasso" is the robot's stepTimeout for it, in seconds.
+//
+// What each peer is seen to do, for "viu":
+//   simulador  each transaction's state, oldest first: "pendente",
+//              "confirmada", "desfeita", "cancelada"
+//   tefdial    each request's operation ("ATV", "CRT", "CNF", "NCN",
+//              "CNC", "ADM"), each followed by the fields of it that the
+//              "viu" names ("CRT 003-000=1000"); last, "total <n>", the
+//              number of requests, so that a "viu" ending in it says that
+//              nothing else was asked
+//   clisitef   "configura" and "parametros <extra>"; "inicia <function>",
+//              "valor <amount>", "parametros <extra>"; "resposta <field
+//              type> <text>" for each answer; "interrompe" where the loop
+//              was told to stop; "finaliza <0|1>"; other calls by name
+// A command's argument "{<step>.<key>}" is that key of the result an
+// earlier step left, as in ["CANCELA", "cancelamento", "{1.numero_controle}"].
 namespace certifica {
 
 class CaseScriptError : public std::runtime_error {
