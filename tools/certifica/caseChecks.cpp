@@ -40,23 +40,9 @@ std::string oneLine(std::string text)
 
 } // namespace
 
-std::vector<std::pair<std::string, std::string>> resultKeys(const std::string& bytes)
+IniDocument readResult(const std::string& bytes)
 {
-    std::vector<std::pair<std::string, std::string>> keys;
-    const std::string text = cp1252::toUtf8(bytes);
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (const size_t equals = line.find('='); equals != std::string::npos && line.front() != '[')
-            keys.emplace_back(line.substr(0, equals), line.substr(equals + 1));
-        start = end + 1;
-    }
-    return keys;
+    return IniDocument::parse(cp1252::toUtf8(bytes));
 }
 
 std::vector<Check> checkStep(const Expectation& expected, const StepObservation& seen, const std::string& stepName)
@@ -79,19 +65,17 @@ std::vector<Check> checkStep(const Expectation& expected, const StepObservation&
         } else if (!seen.result) {
             add("o arquivo de resultado existe", false, "não há arquivo de resultado");
         } else {
-            const auto keys = resultKeys(*seen.result);
+            const IniDocument result = readResult(*seen.result);
             // "sucesso" first, as the PDV reads it.
             std::vector<std::pair<std::string, std::string>> demanded(
                 (**expected.result).begin(), (**expected.result).end());
             std::stable_partition(
                 demanded.begin(), demanded.end(), [](const auto& entry) { return entry.first == "sucesso"; });
             for (const auto& [key, value] : demanded) {
-                const auto found
-                    = std::find_if(keys.begin(), keys.end(), [&](const auto& entry) { return entry.first == key; });
-                const bool present = found != keys.end();
-                const bool passed = present && (value == "*" ? !found->second.empty() : found->second == value);
+                const std::optional<std::string> found = result.value(resultSection, key);
+                const bool passed = found && (value == "*" ? !found->empty() : *found == value);
                 add(value == "*" ? "resultado: " + key + " preenchido" : "resultado: " + key + "=" + value, passed,
-                    present ? key + "=" + found->second : "sem a chave " + key);
+                    found ? key + "=" + *found : "sem a chave " + key);
             }
         }
     }

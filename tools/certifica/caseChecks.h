@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/iniDocument.h"
 #include "tools/certifica/caseOutcome.h"
 #include "tools/certifica/caseScript.h"
 
@@ -29,8 +30,10 @@ struct StepObservation {
     std::vector<std::string> calls;
 };
 
-// The result file's keys and values, in order, as UTF-8.
-std::vector<std::pair<std::string, std::string>> resultKeys(const std::string& bytes);
+// The result file as the PDV reads it: Windows-1252 bytes, read by the same
+// settings rules as every file of ours; its keys are in section "retorno".
+IniDocument readResult(const std::string& bytes);
+inline constexpr const char* resultSection = "retorno";
 
 // Each demand of the expectation, checked; "Passo <n>" starts each text
 // when the case has several steps.

@@ -1,5 +1,8 @@
 #include "tools/certifica/caseInstallation.h"
 
+#include "framework/iniDocument.h"
+#include "terminal/tefPending.h"
+
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -21,8 +24,8 @@ namespace {
 // payment that the next start must settle.
 bool approvalKept(const CaseInstallation& installation)
 {
-    const std::optional<std::string> record = installation.read("Configura/teftarvik_pendente.ini");
-    return record && record->find("estado=aprovada") != std::string::npos;
+    const std::optional<std::string> record = installation.read(std::string("Configura/") + pendingFileName);
+    return record && IniDocument::parse(*record).value("pendente", "estado") == "aprovada";
 }
 
 // A hard link where the folders share a file system (the program is large

@@ -1,5 +1,10 @@
 #include "tools/certifica/casePeers.h"
 
+#include "framework/textCodec.h"
+#include "payment/deploymentSettings.h"
+#include "terminal/tefPending.h"
+#include "terminal/tefResult.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -20,17 +25,9 @@ constexpr const char* standInKey = "0123456789ABCDEF0123456789ABCDEF";
 
 void writeDeployment(const CaseInstallation& installation, const std::string& lines)
 {
-    installation.write("Configura/teftarvik_implantacao.ini",
-        std::string("[implantacao]\r\nchave=") + standInKey + "\r\ncenario=cenario.json\r\n" + lines);
-}
-
-std::vector<std::string> lines(const std::optional<std::string>& text)
-{
-    std::vector<std::string> all;
-    std::istringstream stream(text.value_or(""));
-    for (std::string line; std::getline(stream, line);)
-        all.push_back(line);
-    return all;
+    installation.write("Configura/" + std::string(payment::deploymentFileName),
+        "[" + std::string(payment::deploymentSection) + "]\r\nchave=" + standInKey + "\r\ncenario=cenario.json\r\n"
+            + lines);
 }
 
 class SimulatorPeer final : public CasePeer {
@@ -127,7 +124,8 @@ public:
     {
         std::vector<std::string> seen;
         int requests = 0;
-        for (const std::string& line : lines(installation.read("Temp/requisicoes.log"))) {
+        const std::string register_ = installation.read("Temp/requisicoes.log").value_or("");
+        for (const std::string_view line : splitLines(register_)) {
             nlohmann::json request;
             try {
                 request = nlohmann::json::parse(line);
@@ -188,9 +186,9 @@ public:
         writeDeployment(installation,
             "cliente=clisitef\r\nclisitef_biblioteca=" + library_
                 + "\r\nclisitef_servidor=127.0.0.1\r\nclisitef_terminal=AA000001\r\n"
-                  // The shop's and the software house's CNPJs, as a till
-                  // under certification is deployed with them.
-                  "clisitef_parametros=[ParmsClient=1=11222333000181;2=11444777000161]\r\n");
+                // The shop's and the software house's CNPJs, as a till
+                // under certification is deployed with them.
+                + "clisitef_parametros=[ParmsClient=1=" + standInShopCnpj + ";2=" + standInSoftwareHouseCnpj + "]\r\n");
         nlohmann::json script = part && part->script.is_object() ? part->script : nlohmann::json::object();
         // What it was asked, for the case's "viu", and its pendings, in the
         // case's own folder.
@@ -212,9 +210,10 @@ public:
     {
         std::vector<std::string> calls;
         bool interrupting = false;
-        for (const std::string& line : lines(installation.read("Temp/chamadas.log"))) {
+        const std::string log = installation.read("Temp/chamadas.log").value_or("");
+        for (const std::string_view line : splitLines(log)) {
             std::vector<std::string> fields;
-            std::istringstream split(line);
+            std::istringstream split { std::string(line) };
             for (std::string field; std::getline(split, field, '\t');)
                 fields.push_back(field);
             if (fields.empty())
@@ -277,8 +276,10 @@ public:
             throw std::runtime_error("Não há a pasta " + settings.string() + " com as configurações da implantação.");
         for (const fs::directory_entry& entry : fs::directory_iterator(settings)) {
             const std::string name = entry.path().filename().string();
-            if (entry.is_regular_file() && name.rfind("teftarvik_retorno", 0) != 0 && name != "teftarvik_pendente.ini"
-                && name.find(".lock") == std::string::npos)
+            // The outcome files with any copy a replacement of them left.
+            const bool leftByARun = name.starts_with(resultFileName) || name.starts_with(messageFileName)
+                || name == pendingFileName || name.find(".lock") != std::string::npos;
+            if (entry.is_regular_file() && !leftByARun)
                 fs::copy_file(
                     entry.path(), installation.path("Configura/" + name), fs::copy_options::overwrite_existing);
         }

@@ -12,6 +12,13 @@
 // deployment names, with a person at the till.
 namespace certifica {
 
+// The tax numbers an unattended case's till is set up with (the shop's is
+// also what the stand-in library is configured with); all pass their check
+// digits.
+inline constexpr const char* standInShopCnpj = "11222333000181";
+inline constexpr const char* standInAcquirerCnpj = "11444777000161";
+inline constexpr const char* standInSoftwareHouseCnpj = "11444777000161";
+
 class CasePeer {
 public:
     virtual ~CasePeer() = default;

@@ -1,6 +1,8 @@
 #include "tools/certifica/caseRun.h"
 
 #include "framework/textCodec.h"
+#include "payment/paymentJournal.h"
+#include "terminal/tefResult.h"
 #include "tools/certifica/caseChecks.h"
 #include "tools/certifica/caseInstallation.h"
 #include "tools/certifica/receiptPictures.h"
@@ -14,7 +16,6 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -22,9 +23,9 @@ namespace certifica {
 
 namespace {
 
-constexpr const char* journalFile = "Logs/teftarvik_cliente.log";
-constexpr const char* resultFile = "Configura/teftarvik_retorno.ini";
-constexpr const char* messageFile = "Configura/teftarvik_retorno_mensagem.txt";
+const std::string journalFile = "Logs/" + std::string(payment::journalFileName);
+const std::string resultFile = std::string("Configura/") + resultFileName;
+const std::string messageFile = std::string("Configura/") + messageFileName;
 
 // A name for a folder from a text a person wrote: letters, digits, '-' and
 // '_' only.
@@ -48,8 +49,7 @@ std::string caseFolder(const CaseScript& script, size_t scriptIndex, const Certi
 std::vector<std::string> journalCalls(const std::string& journal, size_t from)
 {
     std::vector<std::string> calls;
-    std::istringstream lines(journal.size() > from ? journal.substr(from) : std::string());
-    for (std::string line; std::getline(lines, line);) {
+    for (const std::string_view line : splitLines(std::string_view(journal).substr(std::min(from, journal.size())))) {
         try {
             const nlohmann::json entry = nlohmann::json::parse(line);
             if (entry.contains("call"))
@@ -120,7 +120,8 @@ void keepReceipts(EvidenceKeeper& keeper, const std::string& step, const std::st
     }
 }
 
-using StepResults = std::vector<std::vector<std::pair<std::string, std::string>>>;
+// What each step left the PDV; nothing for a step that left no result.
+using StepResults = std::vector<std::optional<IniDocument>>;
 
 // A command's arguments with each "{<step>.<key>}" replaced by that key of
 // the result an earlier step left (the control number of the sale a later
@@ -135,16 +136,14 @@ std::vector<std::string> filledCommand(const std::vector<std::string>& command, 
         for (std::sregex_iterator match(argument.begin(), argument.end(), reference), end; match != end; ++match) {
             const size_t step = std::stoul((*match)[1].str());
             const std::string key = (*match)[2].str();
-            const auto& keys = step >= 1 && step <= results.size()
-                ? results[step - 1]
-                : std::vector<std::pair<std::string, std::string>> {};
-            const auto found
-                = std::find_if(keys.begin(), keys.end(), [&](const auto& entry) { return entry.first == key; });
-            if (found == keys.end())
+            const std::optional<std::string> found = step >= 1 && step <= results.size() && results[step - 1]
+                ? results[step - 1]->value(resultSection, key)
+                : std::nullopt;
+            if (!found)
                 throw std::runtime_error("O passo " + std::to_string(step) + " não deixou \"" + key
                     + "\" no resultado, que o comando seguinte usa.");
             text.append(from, (*match)[0].first);
-            text += found->second;
+            text += *found;
             from = (*match)[0].second;
         }
         text.append(from, argument.cend());
@@ -194,8 +193,8 @@ CaseOutcome runCase(
         CaseInstallation installation(workFolder, settings.installation);
         if (peer.unattended()) {
             installation.write("Configura/teftarvik.ini",
-                "[tarvik]\r\ncnpj_estabelecimento=11222333000181\r\ncnpj_adquirente=11444777000161\r\npdv=1\r\n"
-                "viacliente=1\r\n");
+                std::string("[tarvik]\r\ncnpj_estabelecimento=") + standInShopCnpj
+                    + "\r\ncnpj_adquirente=" + standInAcquirerCnpj + "\r\npdv=1\r\nviacliente=1\r\n");
             if (settings.printer)
                 installation.write("Configura/cupom_teftarvik.ini", settings.printer->receiptSettings());
         }
@@ -252,7 +251,7 @@ CaseOutcome runCase(
             seen.result = installation.read(resultFile);
             seen.message = installation.read(messageFile);
             seen.calls = journalCalls(installation.read(journalFile).value_or(""), journalBefore);
-            results.push_back(seen.result ? resultKeys(*seen.result) : StepResults::value_type {});
+            results.push_back(seen.result ? std::optional(readResult(*seen.result)) : std::nullopt);
             if (seen.result)
                 keeper.keep(shown + ": resultado para o PDV", name + "-resultado.ini", *seen.result,
                     Evidence::Kind::text, true);

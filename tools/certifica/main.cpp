@@ -2,7 +2,9 @@
 // real program, as the PDV runs it, with the evidence a certifier asks for
 // and one report. See kitArguments.cpp for the command line.
 
+#include "framework/iniDocument.h"
 #include "framework/programVersion.h"
+#include "payment/deploymentSettings.h"
 #include "tools/certifica/caseRun.h"
 #include "tools/certifica/caseScript.h"
 #include "tools/certifica/htmlReport.h"
@@ -35,14 +37,13 @@ std::string now(const char* format)
 // names none.
 std::string deployedClient(const std::string& installation)
 {
-    std::ifstream file(fs::path(installation) / "Configura" / "teftarvik_implantacao.ini");
-    for (std::string line; std::getline(file, line);) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.rfind("cliente=", 0) == 0 && line.size() > 8)
-            return line.substr(8);
-    }
-    return "simulador";
+    std::ifstream file(
+        fs::path(installation) / "Configura" / std::string(payment::deploymentFileName), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string client = IniDocument::parse(bytes)
+                                   .value(payment::deploymentSection, "cliente")
+                                   .value_or(std::string(payment::simulatorClientName));
+    return client.empty() ? std::string(payment::simulatorClientName) : client;
 }
 
 std::vector<std::string> defaultScripts(const std::string& installation)
