@@ -38,6 +38,7 @@ cleanup() {
         userdel "$user" >/dev/null 2>&1 || true
     done
     dpkg --purge teftarvik >/dev/null 2>&1 || true
+    if [ -n "${kit:-}" ]; then rm -rf "$kit"; fi
 }
 trap cleanup EXIT
 fail() {
@@ -149,17 +150,20 @@ check_modes "depois dos pagamentos"
 # The package's certification kit, run by a PDV user as a software house
 # runs it, takes a case of its own scripts through the simulator, printing on
 # a queue that fails on demand, and leaves its report; the base is untouched.
-mkdir -p "$work/kit"
-chown "$first" "$work/kit"
+# The build's folder may be closed to the user (a clone under a private
+# temporary folder): the report goes to a folder of the user's own.
+kit=$(mktemp -d /tmp/teftarvik-kit-XXXXXX)
+chown "$first" "$kit"
 # The queue's plan and its lock are the user's to write: left by an earlier
 # run, they would be another user's.
 rm -f "$TEF_TEST_SPOOLER_DIR/out/falha6/trava" "$TEF_TEST_SPOOLER_DIR/out/falha6/plano"
-runuser -u "$first" -- env LC_ALL=pt_BR.UTF-8 XDG_RUNTIME_DIR="$work/runtime-$first" CUPS_SERVER="$CUPS_SERVER" \
-    "$base/bin/teftarvik_certifica" --caso 01 --saida "$work/kit/relatorio" \
+runuser -u "$first" -- env LC_ALL=pt_BR.UTF-8 XDG_RUNTIME_DIR="$kit" CUPS_SERVER="$CUPS_SERVER" \
+    "$base/bin/teftarvik_certifica" --caso 01 --saida "$kit/relatorio" \
     --impressora "teffalha6:$TEF_TEST_SPOOLER_DIR/out/falha6" >"$work/kit.log" 2>&1 ||
     { cat "$work/kit.log"; fail "o kit de homologação do pacote não aprovou o débito"; }
-grep -q '"veredito": "aprovado"' "$work/kit/relatorio/resultado.json" && [ -f "$work/kit/relatorio/relatorio.html" ] ||
+grep -q '"veredito": "aprovado"' "$kit/relatorio/resultado.json" && [ -f "$kit/relatorio/relatorio.html" ] ||
     { cat "$work/kit.log"; fail "o kit de homologação não deixou o relatório"; }
+rm -rf "$kit"
 check_modes "depois do kit de homologação"
 
 # A user outside the group reads nothing in the folders, and the program
